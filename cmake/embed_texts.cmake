@@ -1,0 +1,17 @@
+# cmake -P script: turns the catalogue text files into a C++ source with their UTF-8 bytes.
+# Inputs: OUT (generated file), FILES (list of text files, ';'-separated), NAMES (symbol names).
+list(LENGTH FILES n)
+set(body "// Generated from settings/catalogue; do not edit.\n#include <cstddef>\nnamespace orl::catalogue_data {\n")
+math(EXPR last "${n} - 1")
+foreach(i RANGE ${last})
+  list(GET FILES ${i} f)
+  list(GET NAMES ${i} name)
+  file(READ "${f}" hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR bytes "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," arr "${hex}")
+  string(APPEND body "extern const unsigned char ${name}[] = {${arr}0x00};\nextern const std::size_t ${name}_size = ${bytes};\n")
+endforeach()
+string(APPEND body "}\n")
+file(WRITE "${OUT}.tmp" "${body}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)

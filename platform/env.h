@@ -1,0 +1,250 @@
+// The operating-system layer of the engine.
+//
+// Everything the engine asks of the operating system goes through Env: the registry,
+// files, clocks, threads, processes, monitors, sockets, HTTP and run-time libraries.
+// One implementation per system lives in platform/win32/ and platform/posix/;
+// EnvWrapper (env_wrapper.h) forwards every call to another Env so that a test can
+// replace single operations (a manual clock, fake monitors, a failing write).
+//
+// Texts: file-system paths, registry key and value names are UTF-16 (WideString),
+// as the hosts hand them over; the POSIX layer converts them to UTF-8 file names.
+// Byte strings (Bytes) are plain std::string holding arbitrary bytes.
+//
+// Unless a comment says otherwise every operation is safe for concurrent use and
+// reports failure by its result (false, empty, none); none of them throws.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orl {
+
+using AnsiString = std::string;      // 8-bit text in the Windows-1252 / ANSI code page
+using WideString = std::u16string;   // UTF-16 text
+using Bytes = std::string;           // arbitrary bytes
+
+enum class RegistryHive { CurrentUser, LocalMachine };
+enum class RegistryType : uint32_t { None = 0, String = 1, ExpandString = 2, Binary = 3, DWord = 4, MultiString = 7 };
+
+struct DirEntry {
+  WideString name;  // file name only
+  bool isDirectory = false;
+};
+
+// A monitor as the display enumeration reports it.
+using MonitorHandle = void*;  // HMONITOR on Windows, an opaque token on POSIX
+struct MonitorInfo {
+  MonitorHandle handle = nullptr;
+  WideString deviceName;  // adapter output name, e.g. "\\.\DISPLAY1"
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  bool primary = false;
+};
+
+// One entry of the display-device enumeration (EnumDisplayDevicesW semantics).
+struct DisplayDevice {
+  WideString deviceName;    // "\\.\DISPLAY1" for adapters, "\\.\DISPLAY1\Monitor0" for monitors
+  WideString deviceString;  // human-readable description
+  WideString deviceId;      // PnP id: "PCI\VEN_10DE&DEV_..." or the monitor interface path
+  WideString deviceKey;     // registry key of the device
+  uint32_t stateFlags = 0;  // DISPLAY_DEVICE_* flags
+};
+
+// A connected TCP stream. Not safe for concurrent use; close by destroying it.
+class TcpConnection {
+ public:
+  virtual ~TcpConnection() = default;
+  // Sends all bytes; false when the peer is gone or a send fails.
+  virtual bool Send(const Bytes& data) = 0;
+  // Waits up to timeoutMs for data and appends at most maxBytes of what arrived to *out.
+  // Returns false on time-out, on an orderly close by the peer, or on an error.
+  virtual bool Receive(Bytes* out, size_t maxBytes, uint32_t timeoutMs) = 0;
+};
+
+// A part of a multipart/form-data post.
+struct FormField {
+  std::string name;
+  Bytes value;
+  std::string fileName;     // non-empty: sent as a file part with this file name
+  std::string contentType;  // for file parts; "application/octet-stream" when empty
+};
+
+struct HttpResult {
+  bool ok = false;       // a response arrived (any status)
+  int status = 0;        // HTTP status code
+  Bytes body;
+};
+
+// A library loaded at run time. Destroying it unloads the library.
+class DynamicLibrary {
+ public:
+  virtual ~DynamicLibrary() = default;
+  // The address of an exported symbol, or null.
+  virtual void* Symbol(const char* name) = 0;
+};
+
+// A thread started by StartThread; Join waits for it. Destroying an unjoined
+// handle detaches the thread.
+class ThreadHandle {
+ public:
+  virtual ~ThreadHandle() = default;
+  virtual void Join() = 0;
+};
+
+class Env {
+ public:
+  virtual ~Env() = default;
+
+  // The Env the engine uses: the system's own unless a test installed another.
+  // The returned object lives for the whole process.
+  static Env* Current();
+  // Installs env (not owned; null restores the system's). Tests only; not thread-safe.
+  static void SetCurrent(Env* env);
+  // The system's own implementation.
+  static Env* Default();
+
+  // ---- Files. Paths use the system's separator (PathSeparator()).
+  virtual char16_t PathSeparator() const = 0;
+  // True when a file or folder exists at path.
+  virtual bool FileExists(const WideString& path) = 0;
+  // True when path exists and is a folder.
+  virtual bool IsDirectory(const WideString& path) = 0;
+  // Reads the whole file into *out. False when it cannot be opened, or the number
+  // of bytes read differs from the file's size.
+  virtual bool ReadFile(const WideString& path, Bytes* out) = 0;
+  // Replaces the file at path atomically with data: writes a temporary file in the
+  // same folder, flushes it to disk and renames it over path. On failure the old
+  // file is untouched and no temporary file is left behind.
+  virtual bool WriteFileAtomic(const WideString& path, const Bytes& data) = 0;
+  // Deletes a file (not a folder). False when it did not exist or cannot be removed.
+  virtual bool RemoveFile(const WideString& path) = 0;
+  // Renames (moves) a file, replacing an existing destination.
+  virtual bool RenameFile(const WideString& from, const WideString& to) = 0;
+  // Creates a folder and its missing parents. True when it exists afterwards.
+  virtual bool CreateDirectories(const WideString& path) = 0;
+  // Lists the entries of a folder (without "." and ".."). False when it cannot be read.
+  virtual bool ListFolder(const WideString& path, std::vector<DirEntry>* out) = 0;
+  // The folder that holds the library's own module file, without a trailing separator.
+  virtual WideString ModuleFolder() = 0;
+  // The full path of the host process's executable.
+  virtual WideString HostExecutablePath() = 0;
+  // Whether the current user may create and write files in folder
+  // (Windows: the security descriptor's access check; POSIX: access(W_OK)).
+  virtual bool CanWriteFolder(const WideString& folder) = 0;
+  // A per-user folder for application data (POSIX: $XDG_CONFIG_HOME or ~/.config;
+  // Windows: %APPDATA%), without a trailing separator.
+  virtual WideString UserDataFolder() = 0;
+  // The value of an environment variable, or empty.
+  virtual std::string GetEnvVar(const char* name) = 0;
+
+  // ---- Registry values. Key paths use backslashes on every system.
+  // Reads a value; *type receives its type when not null. False when absent.
+  virtual bool RegReadValue(RegistryHive hive, const WideString& key, const WideString& name,
+                            Bytes* data, RegistryType* type) = 0;
+  // Creates the key when needed and writes the value atomically.
+  virtual bool RegWriteValue(RegistryHive hive, const WideString& key, const WideString& name,
+                             RegistryType type, const Bytes& data) = 0;
+  virtual bool RegRemoveValue(RegistryHive hive, const WideString& key, const WideString& name) = 0;
+  // Lists the names of the direct sub-keys of key. False when the key does not exist.
+  virtual bool RegEnumSubKeys(RegistryHive hive, const WideString& key, std::vector<WideString>* out) = 0;
+
+  // ---- Time and threads.
+  // Milliseconds since an arbitrary start, wrapping at 2^32 (GetTickCount semantics).
+  virtual uint32_t TickCount() = 0;
+  // Milliseconds since an arbitrary start, not wrapping; for measuring elapsed time.
+  virtual uint64_t NowMillis() = 0;
+  // Blocks the calling thread for ms milliseconds (a test clock may return at once).
+  virtual void SleepMillis(uint32_t ms) = 0;
+  // The local date and time, for DOS date-time stamps and backup names.
+  struct LocalTime { int year, month, day, hour, minute, second; };
+  virtual LocalTime Now() = 0;
+  // Starts fn on a new thread. Returns null when the thread cannot be started.
+  // With holdsModule the thread keeps a reference on the library's own module until
+  // it has ended (Windows: GetModuleHandleExW and FreeLibraryAndExitThread; POSIX: a
+  // dlopen of itself), so a host that unloads the library meanwhile waits for it.
+  virtual std::unique_ptr<ThreadHandle> StartThread(std::function<void()> fn, bool holdsModule = false) = 0;
+  // A random 32-bit number (not for cryptography).
+  virtual uint32_t Random() = 0;
+
+  // ---- Processes.
+  // Starts a command line without a visible window and without waiting.
+  virtual bool StartHiddenProcess(const WideString& commandLine) = 0;
+  // Runs a program with arguments, feeds stdinData to its standard input, waits
+  // for it to end and stores its exit code. False when it cannot be started.
+  virtual bool RunProcessAndWait(const WideString& program, const std::vector<WideString>& args,
+                                 const Bytes& stdinData, int* exitCode) = 0;
+
+  // ---- Displays.
+  virtual std::vector<MonitorInfo> EnumMonitors() = 0;
+  // EnumDisplayDevicesW (parent, index): parent empty enumerates adapters, an adapter's
+  // device name enumerates its monitors. False past the last entry.
+  virtual bool EnumDisplayDevice(const WideString& parent, uint32_t index, bool interfaceName,
+                                 DisplayDevice* out) = 0;
+  // The serial number of the system drive's volume (0 when unknown).
+  virtual uint32_t SystemVolumeSerial() = 0;
+
+  // ---- Network.
+  // Connects to a dotted-decimal IPv4 address within timeoutMs. Null on failure.
+  virtual std::unique_ptr<TcpConnection> TcpConnect(const std::string& ipv4, uint16_t port,
+                                                    uint32_t timeoutMs) = 0;
+  // Posts a multipart/form-data body to url, answering a Basic or Digest challenge
+  // with user and password.
+  virtual HttpResult HttpPostForm(const std::string& url, const std::vector<FormField>& fields,
+                                  const std::string& user, const std::string& password) = 0;
+  // Downloads url into the file at path (written in 256 KiB blocks). True when the
+  // server answered 200 and every byte was written.
+  virtual bool HttpDownload(const std::string& url, const WideString& path) = 0;
+
+  // ---- Run-time libraries.
+  virtual std::unique_ptr<DynamicLibrary> OpenLibrary(const WideString& path) = 0;
+
+  // ---- Diagnostics: a line on the debugger channel (OutputDebugStringW / stderr).
+  virtual void DebugOutput(const std::string& text) = 0;
+};
+
+// A recursive lock (critical section semantics: the owning thread may enter again).
+class RecursiveLock {
+ public:
+  RecursiveLock();
+  ~RecursiveLock();
+  RecursiveLock(const RecursiveLock&) = delete;
+  RecursiveLock& operator=(const RecursiveLock&) = delete;
+  void Lock();
+  void Unlock();
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+class LockGuard {
+ public:
+  explicit LockGuard(RecursiveLock& l) : l_(l) { l_.Lock(); }
+  ~LockGuard() { l_.Unlock(); }
+  LockGuard(const LockGuard&) = delete;
+  LockGuard& operator=(const LockGuard&) = delete;
+
+ private:
+  RecursiveLock& l_;
+};
+
+// ---- Caller-freed memory and the thread's last error (Windows meanings on both systems).
+// Zero-initialised memory the host frees with LocalFree. Null when size is 0 or on failure.
+void* AllocCallerMemory(size_t size);
+void FreeCallerMemory(void* p);
+uint32_t GetThreadLastError();
+void SetThreadLastError(uint32_t code);
+
+// ---- Texts.
+// 8-bit texts use the Windows ANSI code page on Windows and Windows-1252 on POSIX.
+WideString AnsiToWide(const AnsiString& s);
+AnsiString WideToAnsi(const WideString& s);  // characters without a mapping become '?'
+WideString Utf8ToWide(const std::string& s);
+std::string WideToUtf8(const WideString& s);
+
+// The host executable's file name is "TarnRender.exe" (POSIX: also "TarnRender").
+bool HostIsAppliance();
+
+}  // namespace orl
