@@ -95,13 +95,60 @@ ORL_API orlBool ORL_CALL orlSettings_GetRevision(orlHandle handle, int64_t* revi
 ORL_API void ORL_CALL orlSettings_SetTarnSetValueCallback(orlSetValueCallback callback, uint64_t context);
 
 /* ---- Typed access ----------------------------------------------------------------- */
-/* (store) */
+/* Paths are backslash-separated ids or display names below the root, matched without
+ * regard to case; the current display's device folder is searched first. A null path
+ * is an empty one and resolves to nothing. On a failed read the outputs stay unchanged. */
+
+/* Last error: 0 on success, ERROR_MORE_DATA when cut, ERROR_FILE_NOT_FOUND when the path
+ * does not name a string value (the length is then left unchanged). */
+ORL_API orlBool ORL_CALL orlSettings_GetString(orlHandle handle, const orlChar* path, orlChar* buffer, int32_t* length);
+ORL_API orlBool ORL_CALL orlSettings_GetInteger(orlHandle handle, const orlChar* path, int32_t* value);
+/* *value receives ORL_TRUE or ORL_FALSE. */
+ORL_API orlBool ORL_CALL orlSettings_GetBoolean(orlHandle handle, const orlChar* path, orlBool* value);
+/* *data receives a LocalAlloc copy (null for an empty value), *size its length. Last
+ * error ERROR_FILE_NOT_FOUND when the path does not name a binary value. */
+ORL_API orlBool ORL_CALL orlSettings_GetBinary(orlHandle handle, const orlChar* path, void** data, int32_t* size);
+/* The Set exports save (revision + 1, both stored copies) whenever they return true,
+ * also when the value did not change. Texts and numbers outside the value's range are
+ * refused. */
+ORL_API orlBool ORL_CALL orlSettings_SetString(orlHandle handle, const orlChar* path, const orlChar* value);
+ORL_API orlBool ORL_CALL orlSettings_SetInteger(orlHandle handle, const orlChar* path, int32_t value);
+ORL_API orlBool ORL_CALL orlSettings_SetBoolean(orlHandle handle, const orlChar* path, orlBool value);
+/* A negative size or a null pointer with a positive size sets an empty value. */
+ORL_API orlBool ORL_CALL orlSettings_SetBinary(orlHandle handle, const orlChar* path, const void* data, int32_t size);
+/* True when the path names a folder. */
+ORL_API orlBool ORL_CALL orlSettings_PathExists(orlHandle handle, const orlChar* path);
+/* Every string value holding text (exactly, or without regard to case when exact is 0):
+ * removed inside the appliance's profiles, emptied elsewhere. True (and saved) when
+ * at least one value matched. */
+ORL_API orlBool ORL_CALL orlSettings_DeleteString(orlHandle handle, const orlChar* text, orlBool exact);
+/* Every string value holding oldText receives newText. True (and saved) when at least
+ * one value matched. */
+ORL_API orlBool ORL_CALL orlSettings_RenameString(orlHandle handle, const orlChar* oldText, const orlChar* newText, orlBool exact);
+ORL_API orlBool ORL_CALL orlSettings_IsOpenCLNeeded(orlHandle handle);
 
 /* ---- Enumeration ------------------------------------------------------------------ */
-/* (store) */
+/* The entry at a zero-based index of a folder's child folders or values, as three texts:
+ * id, display name, kind name. Last error: 0 on success, ERROR_FILE_NOT_FOUND for an
+ * unknown path (an empty path names no folder), ERROR_NO_MORE_ITEMS at or past the end;
+ * buffers and lengths are then untouched, as for a negative index. A text that does not
+ * fit is cut (ERROR_MORE_DATA, false); the others are still copied and every length
+ * receives its text's needed size. */
+ORL_API orlBool ORL_CALL orlSettings_EnumFolders(orlHandle handle, const orlChar* path, int32_t index,
+                                                 orlChar* id, orlChar* name, orlChar* kind,
+                                                 int32_t* idLength, int32_t* nameLength, int32_t* kindLength);
+ORL_API orlBool ORL_CALL orlSettings_EnumValues(orlHandle handle, const orlChar* path, int32_t index,
+                                                orlChar* id, orlChar* name, orlChar* kind,
+                                                int32_t* idLength, int32_t* nameLength, int32_t* kindLength);
 
 /* ---- Export and import ------------------------------------------------------------ */
-/* (store) */
+/* The settings blob as it would be stored, with the handle's revision: *data receives a
+ * LocalAlloc copy, *size its length. False (null, 0) when the handle holds no tree. */
+ORL_API orlBool ORL_CALL orlSettings_Export(orlHandle handle, void** data, int32_t* size);
+/* Replaces the handle's tree with the settings of a blob and saves (the handle's own
+ * revision + 1). A blob that is not a settings blob, or whose tree does not rebuild,
+ * is refused with nothing changed; a negative size is an empty blob. */
+ORL_API orlBool ORL_CALL orlSettings_Import(orlHandle handle, const void* data, int32_t size);
 
 /* ---- Renderer profiles and automatic selection ------------------------------------ */
 /* (profiles) */
