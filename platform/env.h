@@ -196,6 +196,10 @@ class Env {
   // Downloads url into the file at path (written in 256 KiB blocks). True when the
   // server answered 200 and every byte was written.
   virtual bool HttpDownload(const std::string& url, const WideString& path) = 0;
+  // The roots ("D:\") of the drives D: to Z: that exist and are removable or fixed
+  // disks, in letter order; places where an update may be supplied locally. POSIX has
+  // no drive letters: none.
+  virtual std::vector<WideString> LocalDriveRoots() { return {}; }
 
   // ---- Run-time libraries.
   virtual std::unique_ptr<DynamicLibrary> OpenLibrary(const WideString& path) = 0;
@@ -246,5 +250,10 @@ std::string WideToUtf8(const WideString& s);
 
 // The host executable's file name is "TarnRender.exe" (POSIX: also "TarnRender").
 bool HostIsAppliance();
+
+// Starts the system's socket library once per process (Windows Sockets, version
+// 0x0201; nothing to do on POSIX). TcpConnect also does so on its first use. True when
+// sockets are usable. Never stopped again while the process runs.
+bool StartSockets();
 
 }  // namespace orl

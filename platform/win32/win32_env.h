@@ -40,6 +40,7 @@ class Win32Env final : public Env {
   std::unique_ptr<TcpConnection> TcpConnect(const std::string& ipv4, uint16_t port, uint32_t timeoutMs) override;
   HttpResult HttpPostForm(const std::string& url, const std::vector<FormField>& fields, const std::string& user, const std::string& password) override;
   bool HttpDownload(const std::string& url, const WideString& path) override;
+  std::vector<WideString> LocalDriveRoots() override;
   std::unique_ptr<DynamicLibrary> OpenLibrary(const WideString& path) override;
   void DebugOutput(const std::string& text) override;
 };
