@@ -1,0 +1,15 @@
+// The lens-memory exports. They take no settings handle and work on process-wide state.
+#include "orlSettings.h"
+#include "projector/lens_memory.h"
+
+extern "C" {
+
+ORL_API void ORL_CALL orlSettings_RegisterLensMemoryCallback(orlLensMemoryCallback callback, uint64_t context) {
+  orl::RegisterLensMemoryCallback(callback, context);
+}
+
+ORL_API void ORL_CALL orlSettings_EnableLensMemoryHandling(void) { orl::EnableLensMemoryHandling(); }
+
+ORL_API void ORL_CALL orlSettings_ResetLensMemory(void) { orl::ResetLensMemory(); }
+
+}  // extern "C"
