@@ -160,7 +160,20 @@ ORL_API orlBool ORL_CALL orlSettings_Import(orlHandle handle, const void* data, 
 /* (displays) */
 
 /* ---- Lens memory ------------------------------------------------------------------ */
-/* (projector) */
+/* These take no handle and act on the whole process. */
+
+/* Called on the lens-memory worker thread, without any engine lock held, with the
+ * registered context and ORL_TRUE when a lens-memory activation begins, ORL_FALSE when
+ * it has ended. */
+typedef void(ORL_CALL* orlLensMemoryCallback)(uint64_t context, orlBool activating);
+
+/* Stores the callback and its context, replacing earlier ones; a null callback
+ * disables the notifications. */
+ORL_API void ORL_CALL orlSettings_RegisterLensMemoryCallback(orlLensMemoryCallback callback, uint64_t context);
+/* Lets profile activation run command lines and request lens memories. Cannot be undone. */
+ORL_API void ORL_CALL orlSettings_EnableLensMemoryHandling(void);
+/* Makes the next lens-memory request run even when it equals the last one executed. */
+ORL_API void ORL_CALL orlSettings_ResetLensMemory(void);
 
 /* ---- Appliance online services ---------------------------------------------------- */
 /* (services) */
