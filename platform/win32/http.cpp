@@ -1,13 +1,161 @@
-// HTTP form posts and downloads.
+// HTTP form posts through the Windows HTTP services (WinHTTP). The download through the
+// Windows internet functions is in http_download.cpp: the two headers cannot share a file.
+#include <windows.h>
+#include <winhttp.h>
+
 #include "platform/win32/win32_env.h"
 
 namespace orl {
 
-// Placeholder until the HTTP implementation lands: every request fails.
-HttpResult Win32Env::HttpPostForm(const std::string&, const std::vector<FormField>&, const std::string&,
-                                const std::string&) {
-  return {};
+namespace {
+
+constexpr int kTimeoutMs = 60000;
+
+class Handle {
+ public:
+  explicit Handle(HINTERNET h = nullptr) : h_(h) {}
+  ~Handle() {
+    if (h_) WinHttpCloseHandle(h_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HINTERNET get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+
+ private:
+  HINTERNET h_;
+};
+
+std::wstring Wide(const std::string& utf8) {
+  WideString w = Utf8ToWide(utf8);
+  return std::wstring(w.begin(), w.end());
 }
-bool Win32Env::HttpDownload(const std::string&, const WideString&) { return false; }
+
+// A quoted parameter of Content-Disposition; quotes and line breaks are percent-escaped
+// as browsers do, so a name cannot end the header early.
+std::string Quoted(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"') out += "%22";
+    else if (c == '\r') out += "%0D";
+    else if (c == '\n') out += "%0A";
+    else out += c;
+  }
+  return out + "\"";
+}
+
+// A boundary that occurs in none of the values.
+std::string Boundary(const std::vector<FormField>& fields) {
+  static const char hex[] = "0123456789abcdef";
+  for (;;) {
+    std::string b = "----orlFormBoundary";
+    for (int i = 0; i < 16; ++i) b += hex[Env::Current()->Random() & 15];
+    bool clash = false;
+    for (const FormField& f : fields) clash = clash || f.value.find(b) != Bytes::npos;
+    if (!clash) return b;
+  }
+}
+
+// The multipart/form-data body (RFC 7578).
+Bytes MultipartBody(const std::vector<FormField>& fields, const std::string& boundary) {
+  Bytes body;
+  for (const FormField& f : fields) {
+    body += "--" + boundary + "\r\n";
+    body += "Content-Disposition: form-data; name=" + Quoted(f.name);
+    if (!f.fileName.empty()) {
+      body += "; filename=" + Quoted(f.fileName) + "\r\n";
+      body += "Content-Type: " + (f.contentType.empty() ? std::string("application/octet-stream") : f.contentType);
+    }
+    body += "\r\n\r\n";
+    body += f.value;
+    body += "\r\n";
+  }
+  body += "--" + boundary + "--\r\n";
+  return body;
+}
+
+bool ReadBody(HINTERNET request, Bytes* out) {
+  out->clear();
+  for (;;) {
+    DWORD available = 0;
+    if (!WinHttpQueryDataAvailable(request, &available)) return false;
+    if (available == 0) return true;
+    size_t at = out->size();
+    out->resize(at + available);
+    DWORD read = 0;
+    if (!WinHttpReadData(request, out->data() + at, available, &read)) return false;
+    out->resize(at + read);
+    if (read == 0) return true;
+  }
+}
+
+DWORD StatusCode(HINTERNET request) {
+  DWORD status = 0, size = sizeof(status);
+  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
+                           &status, &size, WINHTTP_NO_HEADER_INDEX))
+    return 0;
+  return status;
+}
+
+}  // namespace
+
+HttpResult Win32Env::HttpPostForm(const std::string& url, const std::vector<FormField>& fields,
+                                  const std::string& user, const std::string& password) {
+  HttpResult result;
+  std::wstring wurl = Wide(url);
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof(parts);
+  parts.dwHostNameLength = DWORD(-1);
+  parts.dwUrlPathLength = DWORD(-1);
+  parts.dwExtraInfoLength = DWORD(-1);
+  if (!WinHttpCrackUrl(wurl.c_str(), DWORD(wurl.size()), 0, &parts)) return result;
+  std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
+  if (parts.lpszExtraInfo) path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (path.empty()) path = L"/";
+
+  Handle session(WinHttpOpen(L"orlSettings", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                             WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!session) return result;
+  WinHttpSetTimeouts(session.get(), 0, kTimeoutMs, kTimeoutMs, kTimeoutMs);
+  Handle connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+  if (!connection) return result;
+  DWORD flags = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
+  Handle request(WinHttpOpenRequest(connection.get(), L"POST", path.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                    WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
+  if (!request) return result;
+
+  std::string boundary = Boundary(fields);
+  Bytes body = MultipartBody(fields, boundary);
+  std::wstring headers = Wide("Content-Type: multipart/form-data; boundary=" + boundary + "\r\n");
+  bool answeredChallenge = false;
+  for (;;) {
+    if (!WinHttpSendRequest(request.get(), headers.c_str(), DWORD(-1), body.data(), DWORD(body.size()),
+                            DWORD(body.size()), 0) ||
+        !WinHttpReceiveResponse(request.get(), nullptr))
+      return result;
+    DWORD status = StatusCode(request.get());
+    if (status != HTTP_STATUS_DENIED || answeredChallenge || user.empty()) {
+      result.status = int(status);
+      result.ok = ReadBody(request.get(), &result.body);
+      if (!result.ok) result.body.clear();
+      return result;
+    }
+    // The server's challenge: answer it once with the configured credentials, preferring
+    // Digest, which does not send the password itself.
+    DWORD supported = 0, first = 0, target = 0;
+    if (!WinHttpQueryAuthSchemes(request.get(), &supported, &first, &target)) return result;
+    DWORD scheme = (supported & WINHTTP_AUTH_SCHEME_DIGEST)  ? WINHTTP_AUTH_SCHEME_DIGEST
+                   : (supported & WINHTTP_AUTH_SCHEME_BASIC) ? WINHTTP_AUTH_SCHEME_BASIC
+                                                             : 0;
+    if (scheme == 0) return result;
+    std::wstring wuser = Wide(user), wpassword = Wide(password);
+    if (!WinHttpSetCredentials(request.get(), target, scheme, wuser.c_str(), wpassword.c_str(), nullptr))
+      return result;
+    Bytes discarded;
+    ReadBody(request.get(), &discarded);
+    answeredChallenge = true;
+  }
+}
 
 }  // namespace orl

@@ -1,0 +1,86 @@
+#include "services/update_database.h"
+
+#include "services/byte_reader.h"
+#include "services/digests.h"
+#include "services/rsa_pkcs1.h"
+
+namespace orl {
+
+const char kUpdateDatabaseTag[] = "TarnUpdateInfos:";
+
+namespace {
+
+constexpr size_t kTagSize = 16;
+
+bool ReadVersion(ByteReader* r, TVersion* v) {
+  for (uint16_t& p : v->part)
+    if (!r->U16(&p)) return false;
+  return true;
+}
+
+bool ReadEntry(ByteReader* r, TTarnEntry* e) {
+  uint32_t type;
+  if (!r->U32(&type)) return false;
+  e->type_ = TType(uint8_t(type & 0xFF));
+  Bytes md5, changelog;
+  if (!ReadVersion(r, &e->version) || !r->U32(&e->visibility) || !r->ShortText(&e->serialNos) ||
+      !r->ShortText(&e->downloadUrl) || !r->ShortText(&md5) || !r->I64(&e->downloadSize) ||
+      !r->ShortText(&changelog))
+    return false;
+  e->downloadMd5 = std::move(md5);
+  // UTF-16 little-endian, length in bytes; an odd last byte is dropped.
+  e->changelog.clear();
+  for (size_t i = 0; i + 1 < changelog.size(); i += 2)
+    e->changelog += char16_t(uint8_t(changelog[i]) | (uint8_t(changelog[i + 1]) << 8));
+  TVersion* versions[] = {&e->minAverDrv,  &e->maxAverDrv,  &e->bestAverDrv,   &e->minAverSdk,
+                          &e->maxAverSdk,  &e->bestAverSdk, &e->minAverFpga,   &e->maxAverFpga,
+                          &e->bestAverFpga, &e->minNvidiaDrv, &e->maxNvidiaDrv, &e->bestNvidiaDrv};
+  for (TVersion* v : versions)
+    if (!ReadVersion(r, v)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool VerifyUpdateDatabase(const Bytes& file, const std::string& updateKeyPem) {
+  if (file.size() < kUpdateSignatureSize + kTagSize) return false;
+  if (file.find(kUpdateDatabaseTag, 0, kTagSize) != kUpdateSignatureSize) return false;
+  Bytes signature = file.substr(0, kUpdateSignatureSize);
+  Bytes recovered = RsaRecoverType1(updateKeyPem, signature).message;
+  Bytes digest = Sha256(file.substr(kUpdateSignatureSize));
+  return DigestsMatch(recovered, digest, kSha256Size);
+}
+
+bool ParseUpdateDatabase(const Bytes& file, TUpdateDatabase* out) {
+  ByteReader header(file, kUpdateSignatureSize, file.size());
+  Bytes tag;
+  if (!header.Take(kTagSize, &tag) || tag != kUpdateDatabaseTag) return false;
+  uint32_t firstOffset;
+  Bytes unused, updaterMd5;
+  int64_t unused64;
+  uint16_t count;
+  if (!header.U32(&firstOffset) || !header.ShortText(&unused) || !header.ShortText(&updaterMd5) ||
+      !header.I64(&unused64) || !header.U16(&count))
+    return false;
+
+  if (firstOffset > file.size() - kUpdateSignatureSize) return false;
+  size_t pos = kUpdateSignatureSize + firstOffset;
+  TUpdateDatabase db;
+  db.updaterMd5 = std::move(updaterMd5);
+  db.entries.reserve(count);
+  for (uint16_t i = 0; i < count; ++i) {
+    ByteReader sizeField(file, pos, file.size());
+    int32_t size;
+    // A size of 0 or less would never advance; a size past the file cannot be an entry.
+    if (!sizeField.I32(&size) || size <= 0 || size_t(size) > file.size() - pos) return false;
+    ByteReader entry(file, pos + 4, pos + size_t(size));
+    TTarnEntry e;
+    if (!ReadEntry(&entry, &e)) return false;
+    db.entries.push_back(std::move(e));
+    pos += size_t(size);
+  }
+  *out = std::move(db);
+  return true;
+}
+
+}  // namespace orl

@@ -1,0 +1,59 @@
+// A minimal HTTP/1.1 server on 127.0.0.1 for the web service stand-in: one request per
+// connection ("Connection: close"), bodies by Content-Length or chunked, and the interim
+// "100 Continue" for clients that wait for it. Requests are served one at a time on the
+// server's own thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace orl::fakes {
+
+struct HttpRequest {
+  std::string method;
+  std::string target;                          // as sent, e.g. "/tarnDb/getAssist.php"
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+  std::string Header(const std::string& lowerName) const {
+    auto it = headers.find(lowerName);
+    return it == headers.end() ? std::string() : it->second;
+  }
+};
+
+struct HttpResponse {
+  int status = 200;
+  std::map<std::string, std::string> headers;
+  std::string body;
+};
+
+class LoopbackHttpServer {
+ public:
+  using Handler = std::function<HttpResponse(const HttpRequest&)>;
+  explicit LoopbackHttpServer(Handler handler);
+  ~LoopbackHttpServer();
+  LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+  LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+  // Listens on a free port of 127.0.0.1 and starts serving. False when no socket could
+  // be bound.
+  bool Start();
+  // Stops serving and waits for the server's thread.
+  void Stop();
+  uint16_t port() const { return port_; }
+
+ private:
+  void Serve();
+  void ServeConnection(intptr_t socket);
+
+  Handler handler_;
+  intptr_t listener_ = -1;
+  uint16_t port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
+
+}  // namespace orl::fakes
