@@ -1,0 +1,128 @@
+// Files and folders on Windows.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "platform/win32/win32_env.h"
+#include "platform/win32/win32_text.h"
+
+namespace orl {
+
+namespace {
+std::atomic<uint64_t> g_tempCounter{0};
+
+bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+
+DWORD Attributes(const WideString& path) {
+  return path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(win32::W(path));
+}
+
+bool WriteAll(HANDLE h, const char* p, size_t n) {
+  while (n > 0) {
+    DWORD chunk = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
+    DWORD written = 0;
+    if (!::WriteFile(h, p, chunk, &written, nullptr) || written == 0) return false;
+    p += written;
+    n -= written;
+  }
+  return true;
+}
+}  // namespace
+
+bool Win32Env::FileExists(const WideString& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool Win32Env::IsDirectory(const WideString& path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Win32Env::ReadFile(const WideString& path, Bytes* out) {
+  if (path.empty()) return false;
+  HANDLE h = CreateFileW(win32::W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  bool ok = GetFileSizeEx(h, &size) && size.QuadPart >= 0;
+  Bytes data;
+  if (ok) {
+    data.resize(static_cast<size_t>(size.QuadPart));
+    size_t done = 0;
+    while (ok && done < data.size()) {
+      size_t left = data.size() - done;
+      DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+      DWORD got = 0;
+      ok = ::ReadFile(h, data.data() + done, chunk, &got, nullptr) && got > 0;
+      done += got;
+    }
+  }
+  CloseHandle(h);
+  if (!ok) return false;
+  *out = std::move(data);
+  return true;
+}
+
+bool Win32Env::WriteFileAtomic(const WideString& path, const Bytes& data) {
+  if (path.empty() || IsSeparator(path.back())) return false;
+  size_t cut = path.find_last_of(u"\\/");
+  WideString prefix = cut == WideString::npos ? WideString() : path.substr(0, cut + 1);
+  WideString base = cut == WideString::npos ? path : path.substr(cut + 1);
+  // pid and a counter keep concurrent writers (threads or processes) apart.
+  WideString temp;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 16 && h == INVALID_HANDLE_VALUE; ++attempt) {
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%lu-%llu", static_cast<unsigned long>(GetCurrentProcessId()),
+                  static_cast<unsigned long long>(g_tempCounter.fetch_add(1)));
+    temp = prefix + u"." + base + Utf8ToWide(suffix);
+    h = CreateFileW(win32::W(temp), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
+  }
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool ok = WriteAll(h, data.data(), data.size());
+  ok = ok && FlushFileBuffers(h);
+  ok = CloseHandle(h) && ok;
+  ok = ok && MoveFileExW(win32::W(temp), win32::W(path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) DeleteFileW(win32::W(temp));
+  return ok;
+}
+
+bool Win32Env::RemoveFile(const WideString& path) { return !path.empty() && DeleteFileW(win32::W(path)); }
+
+bool Win32Env::RenameFile(const WideString& from, const WideString& to) {
+  return !from.empty() && !to.empty() && MoveFileExW(win32::W(from), win32::W(to), MOVEFILE_REPLACE_EXISTING);
+}
+
+// Creates each missing level in turn; levels that cannot be created because they are
+// a drive or a share root simply exist already.
+bool Win32Env::CreateDirectories(const WideString& path) {
+  if (path.empty()) return false;
+  if (IsDirectory(path)) return true;
+  for (size_t i = 1; i <= path.size(); ++i) {
+    if (i == path.size() || IsSeparator(path[i])) {
+      WideString part = path.substr(0, i);
+      if (!part.empty() && !IsSeparator(part.back()) && !IsDirectory(part)) CreateDirectoryW(win32::W(part), nullptr);
+    }
+  }
+  return IsDirectory(path);
+}
+
+bool Win32Env::ListFolder(const WideString& path, std::vector<DirEntry>* out) {
+  WideString pattern = path.empty() ? WideString(u".") : path;
+  if (!IsSeparator(pattern.back())) pattern += u'\\';
+  pattern += u'*';
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW(win32::W(pattern), &fd);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  std::vector<DirEntry> entries;
+  do {
+    WideString name = win32::FromW(std::wstring(fd.cFileName));
+    if (name == u"." || name == u"..") continue;
+    entries.push_back(DirEntry{name, (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+  *out = std::move(entries);
+  return true;
+}
+
+}  // namespace orl
