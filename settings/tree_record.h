@@ -1,0 +1,82 @@
+// The binary tree record: how folders and values are stored and exchanged.
+//
+// Field encodings (little-endian, no padding): int32, int64, byte (booleans 1/0);
+// 8-bit texts and byte strings as int32 N then N bytes; UTF-16 texts as int32 N (bytes)
+// then N bytes of code units, without terminator. A value record holds kind, id, name,
+// help, reserved and the props record; a folder record holds kind, id, name, tab name,
+// tab version, tab compatibility, help, reserved, props, the counts F and V and then F
+// folder records and V value records, each nested as a byte string.
+//
+// The readers check every length against the bytes left before they read; a bad
+// record is unreadable (none), never a crash. Folder records nest at most
+// kMaxTreeDepth levels.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/env.h"
+#include "settings/folder.h"
+#include "settings/value.h"
+
+namespace orl {
+
+// Deepest folder nesting a tree may have, the root being level 1.
+inline constexpr int kMaxTreeDepth = 256;
+
+// Appends fields to a byte string.
+class RecordWriter {
+ public:
+  explicit RecordWriter(Bytes* out) : out_(out) {}
+  void Int32(int32_t v);
+  void Int64(int64_t v);
+  void Byte(uint8_t v);
+  void Bool(bool v) { Byte(v ? 1 : 0); }
+  void Text(std::string_view s);  // 8-bit text or byte string
+  void Wide(const WideString& s);
+  // Starts a nested byte string whose length is filled in by EndNested(mark).
+  size_t BeginNested();
+  void EndNested(size_t mark);
+
+ private:
+  Bytes* out_;
+};
+
+// Consumes fields from the front of a byte range. Each read fails (false, nothing
+// consumed beyond what was checked) when too few bytes are left; a text length of zero
+// or less reads as empty and consumes the 4 length bytes only; a UTF-16 text of N bytes
+// has N / 2 code units and consumes all N bytes.
+class RecordReader {
+ public:
+  explicit RecordReader(std::string_view data) : data_(data) {}
+  bool Int32(int32_t* v);
+  bool Int64(int64_t* v);
+  bool Byte(uint8_t* v);
+  bool Bool(bool* v);
+  bool Text(AnsiString* s);
+  bool Wide(WideString* s);
+  // A byte string as a view into the reader's data (no copy).
+  bool View(std::string_view* s);
+  size_t Left() const { return data_.size() - pos_; }
+  bool AtEnd() const { return pos_ == data_.size(); }
+
+ private:
+  std::string_view data_;
+  size_t pos_ = 0;
+};
+
+// Rebuilds a folder and its subtree. parent is the folder the new one will belong to
+// (its parent link is preset; the caller still adds it with AddFolder) or null for a
+// root. None when the record or any record below it is unreadable, or nests deeper
+// than kMaxTreeDepth.
+Ref<IFolder> ReadFolderRecord(const Bytes& data, IFolder* parent);
+Ref<IFolder> ReadFolderRecord(std::string_view data, IFolder* parent);
+// Rebuilds one value; none when unreadable.
+Ref<IValue> ReadValueRecord(const Bytes& data);
+Ref<IValue> ReadValueRecord(std::string_view data);
+
+// True when an entry named "dontSaveDisplays" exists in the library's own folder:
+// the folder named "devices" is then written without its child folders.
+bool DontSaveDisplays();
+
+}  // namespace orl

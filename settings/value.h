@@ -1,0 +1,295 @@
+// Value objects: one setting with its identity, kind, current value and, per kind, its
+// range, neutral and default value.
+//
+// Interfaces (IValue and one per kind) are what the rest of the engine uses; the
+// T-classes below implement them and are built by the description parser, the tree
+// reader and the profile code. A value lives in at most one folder: the folder's value
+// list holds a reference, and the value's parent link (raw, non-owning) points back.
+// The folder clears that link when it removes the value or is destroyed, so a value
+// that outlives its folder has no parent.
+//
+// No value object is safe for concurrent use; the settings handle's lock covers them.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/env.h"
+#include "settings/ref.h"
+
+namespace orl {
+
+class IFolder;
+
+// How SetValue reports a change to the set-value callback.
+enum ReportMode : int32_t {
+  kReportNone = 0,     // store only on change, never report
+  kReportChange = 1,   // store and report only on change
+  kReportAlways = 2,   // always store, always report
+};
+
+class IValue : public virtual IInterface {
+ public:
+  static constexpr Guid kIID{0x43E7B99A, 0x1E2A, 0x4675, {0x82, 0xA4, 0xCE, 0xBA, 0x5A, 0xA3, 0xC0, 0xD8}};
+
+  // True for the four known kinds, false for an unknown value.
+  virtual bool IsKnown() const = 0;
+  virtual const AnsiString& ID() const = 0;
+  virtual const AnsiString& Name() const = 0;
+  // Kind name: "string", "integer", "boolean", "binary" or the stored name of an unknown kind.
+  virtual const AnsiString& Type_() const = 0;
+  virtual const WideString& Help() const = 0;
+  virtual const AnsiString& Reserved() const = 0;
+  // The containing folder (borrowed), or null.
+  virtual IFolder* GetParent() const = 0;
+  // Sets the non-owning back link; used by the folder list operations only.
+  virtual void SetParent(IFolder* parent) = 0;
+  // The parent folder's path, a backslash and the id; the bare id without a parent.
+  virtual AnsiString GetPath() const = 0;
+  // Asks the parent to delete the value with this id; nothing without a parent. The
+  // object may be destroyed by this call when the folder held the last reference.
+  virtual void Delete() = 0;
+  // string: the value; integer: its decimal text; boolean: "+" or "-"; binary: empty;
+  // unknown: the stored text.
+  virtual WideString ValueAsText() const = 0;
+  // Copies the current value from a known value of the same kind name (SetValue with
+  // kReportNone). False when the kinds differ, the source is unknown or none, or (string,
+  // integer) the source's value lies outside the own range. Unknown values: true, no-op.
+  virtual bool AssignValue(const IValue* value) = 0;
+  // The value record of the tree serialisation.
+  virtual Bytes Export() const = 0;
+  // A new, unattached copy with the same identity and per-kind fields.
+  virtual Ref<IValue> Duplicate() const = 0;
+  // The identifier of the most specific interface (IStringValue::kIID ... or IValue::kIID).
+  virtual const Guid& GetMaxInterface() const = 0;
+};
+
+class IStringValue : public virtual IValue {
+ public:
+  static constexpr Guid kIID{0xE3F98A94, 0xE23C, 0x4D0F, {0x9E, 0x4C, 0xC9, 0xD0, 0x4F, 0x7E, 0x84, 0xDE}};
+  virtual const WideString& GetValue() const = 0;
+  // Items separated by '|'; empty accepts any text.
+  virtual const WideString& ValueRange() const = 0;
+  virtual const WideString& NeutralValue() const = 0;
+  virtual const WideString& DefaultValue() const = 0;
+  // True when the range is empty or value equals one whole item exactly (case-sensitive).
+  virtual bool IsValidValue(const WideString& value) const = 0;
+  // False (nothing changed, no report) when the value is not valid; true otherwise,
+  // also when it equalled the current value. See ReportMode.
+  virtual bool SetValue(const WideString& value, int32_t reportToCallback) = 0;
+  bool SetValue_(const WideString& value) { return SetValue(value, kReportNone); }
+};
+
+class IIntegerValue : public virtual IValue {
+ public:
+  static constexpr Guid kIID{0x72977963, 0xC646, 0x417F, {0x9D, 0xA2, 0xC5, 0xC6, 0x1A, 0x06, 0xDC, 0x1E}};
+  virtual int32_t GetValue() const = 0;
+  // Items separated by '|', each "lo..hi" or one number; empty accepts any number.
+  virtual const AnsiString& ValueRange() const = 0;
+  virtual int32_t NeutralValue() const = 0;
+  virtual int32_t DefaultValue() const = 0;
+  // True when the range has fewer than two items.
+  virtual bool IsContinuousRange() const = 0;
+  virtual bool IsValidValue(int32_t value) const = 0;
+  virtual bool SetValue(int32_t value, int32_t reportToCallback) = 0;
+  bool SetValue_(int32_t value) { return SetValue(value, kReportNone); }
+};
+
+class IBooleanValue : public virtual IValue {
+ public:
+  static constexpr Guid kIID{0x4BFFAF50, 0xF452, 0x4976, {0x9A, 0x87, 0xA1, 0x00, 0x1E, 0x99, 0x2E, 0xE9}};
+  virtual bool GetValue() const = 0;
+  virtual int32_t NeutralValue() const = 0;
+  virtual bool DefaultValue() const = 0;
+  virtual void SetValue(bool value, int32_t reportToCallback) = 0;
+  void SetValue_(bool value) { SetValue(value, kReportNone); }
+};
+
+class IBinaryValue : public virtual IValue {
+ public:
+  static constexpr Guid kIID{0xF2382C45, 0xA032, 0x4DA6, {0xB8, 0x44, 0xC6, 0x37, 0x77, 0xFD, 0x44, 0xF0}};
+  virtual const Bytes& GetValue() const = 0;
+  virtual const Bytes& NeutralValue() const = 0;
+  virtual const Bytes& DefaultValue() const = 0;
+  virtual void SetValue(const Bytes& value, int32_t reportToCallback) = 0;
+  void SetValue_(const Bytes& value) { SetValue(value, kReportNone); }
+};
+
+// ---------------------------------------------------------------------------------------
+// Implementations. Constructors store what they are given (no range check) and leave
+// the value unattached.
+
+class TIValue : public virtual IValue {
+ public:
+  TIValue(bool known, const AnsiString& type_, const AnsiString& id, const AnsiString& name,
+          const WideString& help, const AnsiString& reserved);
+
+  bool QueryInterface(const Guid& iid) const override;
+  uint32_t AddRef() const override;
+  uint32_t Release() const override;
+
+  bool IsKnown() const override { return FKnown; }
+  const AnsiString& ID() const override { return FID; }
+  const AnsiString& Name() const override { return FName; }
+  const AnsiString& Type_() const override { return FType; }
+  const WideString& Help() const override { return FHelp; }
+  const AnsiString& Reserved() const override { return FReserved; }
+  IFolder* GetParent() const override { return FParent; }
+  void SetParent(IFolder* parent) override { FParent = parent; }
+  AnsiString GetPath() const override;
+  void Delete() override;
+  Bytes Export() const override;
+
+  // The kind's props record. ImportProps returns false when the record is short, has
+  // another props version or leaves bytes over; the fields may then be half-read.
+  virtual bool ImportProps(const Bytes& data) = 0;
+  virtual Bytes ExportProps() const = 0;
+
+ protected:
+  ~TIValue() override = default;
+  // Calls the set-value callback (when one is registered and mode > 0) with this value.
+  void Report(int32_t reportToCallback, const void* data, size_t size) const;
+
+  bool FKnown;
+  AnsiString FID;
+  AnsiString FName;
+  AnsiString FType;
+  WideString FHelp;
+  AnsiString FReserved;
+  IFolder* FParent = nullptr;
+
+ private:
+  mutable std::atomic<uint32_t> refs_{0};
+};
+
+// A value of a kind this engine does not know; keeps its props record verbatim.
+class TIUnknownValue final : public TIValue {
+ public:
+  TIUnknownValue(const AnsiString& type_, const AnsiString& id, const AnsiString& name,
+                 const WideString& help, const AnsiString& reserved);
+
+  WideString ValueAsText() const override { return FAsText; }
+  bool AssignValue(const IValue* value) override { return true; }
+  Ref<IValue> Duplicate() const override;
+  const Guid& GetMaxInterface() const override { return IValue::kIID; }
+  // Keeps data whole; reads its first field, a UTF-16 text, as the value's text. False
+  // only when that field cannot be read.
+  bool ImportProps(const Bytes& data) override;
+  // The stored record; a value that has none (built from a description text) writes a
+  // record holding just its text, so that it reads back.
+  Bytes ExportProps() const override;
+
+  const Bytes& Props() const { return FProps; }
+
+ private:
+  WideString FAsText;
+  Bytes FProps;
+};
+
+class TIStringValue final : public TIValue, public IStringValue {
+ public:
+  TIStringValue(const AnsiString& id, const AnsiString& name, const WideString& help,
+                const AnsiString& reserved, const WideString& value = {}, const WideString& range = {},
+                const WideString& neutral = {}, const WideString& default_ = {});
+
+  bool QueryInterface(const Guid& iid) const override;
+  WideString ValueAsText() const override { return FValue; }
+  bool AssignValue(const IValue* value) override;
+  Ref<IValue> Duplicate() const override;
+  const Guid& GetMaxInterface() const override { return IStringValue::kIID; }
+  bool ImportProps(const Bytes& data) override;
+  Bytes ExportProps() const override;
+
+  const WideString& GetValue() const override { return FValue; }
+  const WideString& ValueRange() const override { return FRange; }
+  const WideString& NeutralValue() const override { return FNeutral; }
+  const WideString& DefaultValue() const override { return FDefault; }
+  bool IsValidValue(const WideString& value) const override;
+  bool SetValue(const WideString& value, int32_t reportToCallback) override;
+
+ private:
+  WideString FValue;
+  WideString FRange;
+  WideString FNeutral;
+  WideString FDefault;
+};
+
+class TIIntegerValue final : public TIValue, public IIntegerValue {
+ public:
+  TIIntegerValue(const AnsiString& id, const AnsiString& name, const WideString& help,
+                 const AnsiString& reserved, int32_t value = 0, const AnsiString& range = {},
+                 int32_t neutral = 0, int32_t default_ = 0);
+
+  bool QueryInterface(const Guid& iid) const override;
+  WideString ValueAsText() const override;
+  bool AssignValue(const IValue* value) override;
+  Ref<IValue> Duplicate() const override;
+  const Guid& GetMaxInterface() const override { return IIntegerValue::kIID; }
+  bool ImportProps(const Bytes& data) override;
+  Bytes ExportProps() const override;
+
+  int32_t GetValue() const override { return FValue; }
+  const AnsiString& ValueRange() const override { return FRange; }
+  int32_t NeutralValue() const override { return FNeutral; }
+  int32_t DefaultValue() const override { return FDefault; }
+  bool IsContinuousRange() const override;
+  bool IsValidValue(int32_t value) const override;
+  bool SetValue(int32_t value, int32_t reportToCallback) override;
+
+ private:
+  int32_t FValue;
+  AnsiString FRange;
+  int32_t FNeutral;
+  int32_t FDefault;
+};
+
+class TIBooleanValue final : public TIValue, public IBooleanValue {
+ public:
+  TIBooleanValue(const AnsiString& id, const AnsiString& name, const WideString& help,
+                 const AnsiString& reserved, bool value = false, int32_t neutral = 0, bool default_ = false);
+
+  bool QueryInterface(const Guid& iid) const override;
+  WideString ValueAsText() const override { return FValue ? u"+" : u"-"; }
+  bool AssignValue(const IValue* value) override;
+  Ref<IValue> Duplicate() const override;
+  const Guid& GetMaxInterface() const override { return IBooleanValue::kIID; }
+  bool ImportProps(const Bytes& data) override;
+  Bytes ExportProps() const override;
+
+  bool GetValue() const override { return FValue; }
+  int32_t NeutralValue() const override { return FNeutral; }
+  bool DefaultValue() const override { return FDefault; }
+  void SetValue(bool value, int32_t reportToCallback) override;
+
+ private:
+  bool FValue;
+  int32_t FNeutral;
+  bool FDefault;
+};
+
+class TIBinaryValue final : public TIValue, public IBinaryValue {
+ public:
+  TIBinaryValue(const AnsiString& id, const AnsiString& name, const WideString& help,
+                const AnsiString& reserved, const Bytes& value = {}, const Bytes& neutral = {},
+                const Bytes& default_ = {});
+
+  bool QueryInterface(const Guid& iid) const override;
+  WideString ValueAsText() const override { return {}; }
+  bool AssignValue(const IValue* value) override;
+  Ref<IValue> Duplicate() const override;
+  const Guid& GetMaxInterface() const override { return IBinaryValue::kIID; }
+  bool ImportProps(const Bytes& data) override;
+  Bytes ExportProps() const override;
+
+  const Bytes& GetValue() const override { return FValue; }
+  const Bytes& NeutralValue() const override { return FNeutral; }
+  const Bytes& DefaultValue() const override { return FDefault; }
+  void SetValue(const Bytes& value, int32_t reportToCallback) override;
+
+ private:
+  Bytes FValue;
+  Bytes FNeutral;
+  Bytes FDefault;
+};
+
+}  // namespace orl
