@@ -1,0 +1,108 @@
+#include "settings/default_settings.h"
+
+#include <cstddef>
+#include <string>
+
+#include "settings/appliance_mode.h"
+#include "settings/description_parser.h"
+
+// The catalogue texts, generated from settings/catalogue/*.txt (UTF-8, NUL-terminated).
+namespace orl::catalogue_data {
+extern const unsigned char renderer_processing[];
+extern const std::size_t renderer_processing_size;
+extern const unsigned char renderer_scaling[];
+extern const std::size_t renderer_scaling_size;
+extern const unsigned char renderer_rendering[];
+extern const std::size_t renderer_rendering_size;
+extern const unsigned char renderer_config[];
+extern const std::size_t renderer_config_size;
+extern const unsigned char appliance_settings[];
+extern const std::size_t appliance_settings_size;
+extern const unsigned char appliance_config[];
+extern const std::size_t appliance_config_size;
+extern const unsigned char appliance_profiles[];
+extern const std::size_t appliance_profiles_size;
+}  // namespace orl::catalogue_data
+
+namespace orl {
+namespace {
+
+// The root is written inline, not in a catalogue text: id and name "root", no page.
+constexpr char16_t kRootOpen[] = u"[folder\\root\\root\\\\\\\\]";
+// The renderer's devices folder starts empty; the display code adds a device folder
+// per monitor below it.
+constexpr char16_t kDevicesFolder[] = u"  [folder\\devices\\devices\\DevicesTab\\\\\\help]  [/folder]";
+constexpr char16_t kRootClose[] = u"[/folder]";
+
+void AppendText(WideString* out, const unsigned char* utf8, std::size_t size) {
+  out->append(Utf8ToWide(std::string(reinterpret_cast<const char*>(utf8), size)));
+}
+
+WideString JoinRendererTexts() {
+  namespace d = catalogue_data;
+  WideString text = kRootOpen;
+  text += kDevicesFolder;
+  AppendText(&text, d::renderer_processing, d::renderer_processing_size);
+  AppendText(&text, d::renderer_scaling, d::renderer_scaling_size);
+  AppendText(&text, d::renderer_rendering, d::renderer_rendering_size);
+  AppendText(&text, d::renderer_config, d::renderer_config_size);
+  text += kRootClose;
+  return text;
+}
+
+WideString JoinApplianceTexts() {
+  namespace d = catalogue_data;
+  WideString text = kRootOpen;
+  AppendText(&text, d::appliance_settings, d::appliance_settings_size);
+  AppendText(&text, d::appliance_config, d::appliance_config_size);
+  AppendText(&text, d::appliance_profiles, d::appliance_profiles_size);
+  text += kRootClose;
+  return text;
+}
+
+// Appends count plain folders "<category>_profile<n>" named "<label> <n>" to the
+// category folder below profiles, when the tree has one.
+void AddProfileFolders(IFolder* profiles, const char* category, const char16_t* label, int count) {
+  Ref<IFolder> folder = profiles->FindFolder(category, true);
+  if (!folder) return;
+  for (int n = 1; n <= count; ++n) {
+    const std::string number = std::to_string(n);
+    WideString name = label;
+    name += u' ';
+    name.append(number.begin(), number.end());
+    folder->AddFolder(MakeRef<TISimpleFolder>(std::string(category) + "_profile" + number, name, "NoneTab", 1, 1,
+                                              WideString(), AnsiString(), folder.get()));
+  }
+}
+
+}  // namespace
+
+CatalogueEdition CurrentCatalogueEdition() {
+  return ApplianceMode() ? CatalogueEdition::Appliance : CatalogueEdition::Renderer;
+}
+
+const WideString& DefaultSettingsDescription(CatalogueEdition edition) {
+  // Function-local statics: initialised once, safely across threads.
+  if (edition == CatalogueEdition::Appliance) {
+    static const WideString appliance = JoinApplianceTexts();
+    return appliance;
+  }
+  static const WideString renderer = JoinRendererTexts();
+  return renderer;
+}
+
+Ref<IFolder> CreateDefaultSettings(CatalogueEdition edition) {
+  return ParseSettingsDescription(DefaultSettingsDescription(edition));
+}
+
+Ref<IFolder> CreateDefaultSettings() { return CreateDefaultSettings(CurrentCatalogueEdition()); }
+
+void AddDefaultProfileFolders(IFolder* root) {
+  if (!root) return;
+  Ref<IFolder> profiles = root->FindFolder("profiles", true);
+  if (!profiles) return;
+  AddProfileFolders(profiles.get(), "sourceProfiles", u"Device", 8);
+  AddProfileFolders(profiles.get(), "displayProfiles", u"Display", 4);
+}
+
+}  // namespace orl
