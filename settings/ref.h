@@ -92,9 +92,11 @@ Ref<I> QueryInterface(const Ref<T>& p) {
   return Ref<I>(dynamic_cast<I*>(p.get()));
 }
 // The same as a borrowed pointer, without touching the count.
+// (A pointer to a const object gives a pointer to a const interface.)
 template <class I, class T>
-I* As(T* p) {
-  return dynamic_cast<I*>(p);
+auto As(T* p) {
+  using Target = std::conditional_t<std::is_const_v<T>, const I, I>;
+  return dynamic_cast<Target*>(p);
 }
 template <class I, class T>
 I* As(const Ref<T>& p) {

@@ -1,0 +1,267 @@
+// Writing and reading tree records.
+#include "settings/tree_record.h"
+
+#include <cstring>
+#include <vector>
+
+namespace orl {
+
+// ---- Writer
+
+void RecordWriter::Int32(int32_t v) {
+  const uint32_t u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) out_->push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+void RecordWriter::Int64(int64_t v) {
+  const uint64_t u = static_cast<uint64_t>(v);
+  for (int i = 0; i < 8; ++i) out_->push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
+}
+
+void RecordWriter::Byte(uint8_t v) { out_->push_back(static_cast<char>(v)); }
+
+void RecordWriter::Text(std::string_view s) {
+  Int32(static_cast<int32_t>(s.size()));
+  out_->append(s.data(), s.size());
+}
+
+void RecordWriter::Wide(const WideString& s) {
+  Int32(static_cast<int32_t>(s.size() * 2));
+  for (char16_t c : s) {
+    out_->push_back(static_cast<char>(c & 0xFF));
+    out_->push_back(static_cast<char>(c >> 8));
+  }
+}
+
+size_t RecordWriter::BeginNested() {
+  const size_t mark = out_->size();
+  Int32(0);
+  return mark;
+}
+
+void RecordWriter::EndNested(size_t mark) {
+  const uint32_t n = static_cast<uint32_t>(out_->size() - mark - 4);
+  for (int i = 0; i < 4; ++i) (*out_)[mark + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+}
+
+// ---- Reader
+
+bool RecordReader::Int32(int32_t* v) {
+  if (Left() < 4) return false;
+  uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<unsigned char>(data_[pos_ + i])) << (8 * i);
+  pos_ += 4;
+  *v = static_cast<int32_t>(u);
+  return true;
+}
+
+bool RecordReader::Int64(int64_t* v) {
+  if (Left() < 8) return false;
+  uint64_t u = 0;
+  for (int i = 0; i < 8; ++i) u |= static_cast<uint64_t>(static_cast<unsigned char>(data_[pos_ + i])) << (8 * i);
+  pos_ += 8;
+  *v = static_cast<int64_t>(u);
+  return true;
+}
+
+bool RecordReader::Byte(uint8_t* v) {
+  if (Left() < 1) return false;
+  *v = static_cast<uint8_t>(data_[pos_++]);
+  return true;
+}
+
+bool RecordReader::Bool(bool* v) {
+  uint8_t b = 0;
+  if (!Byte(&b)) return false;
+  *v = b != 0;
+  return true;
+}
+
+bool RecordReader::View(std::string_view* s) {
+  int32_t n = 0;
+  if (!Int32(&n)) return false;
+  if (n <= 0) {
+    *s = {};
+    return true;
+  }
+  if (static_cast<uint64_t>(n) > Left()) return false;
+  *s = data_.substr(pos_, static_cast<size_t>(n));
+  pos_ += static_cast<size_t>(n);
+  return true;
+}
+
+bool RecordReader::Text(AnsiString* s) {
+  std::string_view v;
+  if (!View(&v)) return false;
+  s->assign(v.data(), v.size());
+  return true;
+}
+
+bool RecordReader::Wide(WideString* s) {
+  std::string_view v;
+  if (!View(&v)) return false;
+  s->resize(v.size() / 2);
+  for (size_t i = 0; i < s->size(); ++i)
+    (*s)[i] = static_cast<char16_t>(static_cast<unsigned char>(v[2 * i]) |
+                                    (static_cast<unsigned char>(v[2 * i + 1]) << 8));
+  return true;
+}
+
+// ---- The display marker
+
+bool DontSaveDisplays() {
+  Env* env = Env::Current();
+  const WideString folder = env->ModuleFolder();
+  if (folder.empty()) return false;
+  return env->FileExists(folder + env->PathSeparator() + u"dontSaveDisplays");
+}
+
+// ---- Writing a folder
+
+Bytes TIFolder::Export() const {
+  Bytes out;
+  ExportTo(&out);
+  return out;
+}
+
+void TIFolder::ExportTo(Bytes* out) const {
+  RecordWriter w(out);
+  w.Text(FType);
+  w.Text(FID);
+  w.Wide(FName);
+  w.Text(FTabName);
+  w.Int32(FTabVersion);
+  w.Int32(FTabCompatible);
+  w.Wide(FHelp);
+  w.Text(FReserved);
+  w.Text(ExportProps());
+  // Device folders stay out of the record when the marker file is present.
+  const bool withFolders = !(FName == u"devices" && DontSaveDisplays());
+  w.Int32(withFolders ? FolderCount() : 0);
+  w.Int32(ValueCount());
+  if (withFolders) {
+    for (const Ref<IFolder>& f : FFolders) {
+      const size_t mark = w.BeginNested();
+      if (const TIFolder* t = As<TIFolder>(f))
+        t->ExportTo(out);
+      else
+        out->append(f->Export());
+      w.EndNested(mark);
+    }
+  }
+  for (const Ref<IValue>& v : FValues) w.Text(v->Export());
+}
+
+// ---- Reading
+
+namespace {
+
+struct FolderHeader {
+  AnsiString kind, id, tabName, reserved;
+  WideString name, help;
+  int32_t tabVersion = 0, tabCompatible = 0;
+};
+
+Ref<TIFolder> MakeFolder(const FolderHeader& h, IFolder* parent) {
+  const auto& k = h.kind;
+  if (k == kKindFolder)
+    return MakeRef<TISimpleFolder>(h.id, h.name, h.tabName, h.tabVersion, h.tabCompatible, h.help, h.reserved,
+                                   parent);
+  if (k == kKindDevice)
+    return MakeRef<TIDevice>(h.id, h.name, h.tabName, h.tabVersion, h.tabCompatible, h.help, h.reserved, parent);
+  if (k == kKindId)
+    return MakeRef<TIID>(h.id, h.name, h.tabName, h.tabVersion, h.tabCompatible, h.help, h.reserved, parent);
+  if (k == kKindPc)
+    return MakeRef<TIPC>(h.id, h.name, h.tabName, h.tabVersion, h.tabCompatible, h.help, h.reserved, parent);
+  if (k == kKindKel)
+    return MakeRef<TIKel>(h.id, h.name, h.tabName, h.tabVersion, h.tabCompatible, h.help, h.reserved, parent);
+  if (k == kKindProfileRoot)
+    return MakeRef<TIProfileRoot>(h.id, h.name, h.tabName, h.tabVersion, h.tabCompatible, h.help, h.reserved,
+                                  parent);
+  if (k == kKindProfile)
+    return MakeRef<TIProfile>(h.id, h.name, h.tabName, h.tabVersion, h.tabCompatible, h.help, h.reserved, parent);
+  // An unknown kind keeps its name.
+  return MakeRef<TISimpleFolder>(h.kind, h.id, h.name, h.tabName, h.tabVersion, h.tabCompatible, h.help,
+                                 h.reserved, parent);
+}
+
+Ref<IFolder> ReadFolderAt(std::string_view data, IFolder* parent, int depth) {
+  if (depth > kMaxTreeDepth) return nullptr;
+  RecordReader r(data);
+  FolderHeader h;
+  std::string_view props;
+  int32_t folderCount = 0, valueCount = 0;
+  if (!r.Text(&h.kind) || !r.Text(&h.id) || !r.Wide(&h.name) || !r.Text(&h.tabName) || !r.Int32(&h.tabVersion) ||
+      !r.Int32(&h.tabCompatible) || !r.Wide(&h.help) || !r.Text(&h.reserved) || !r.View(&props) ||
+      !r.Int32(&folderCount) || !r.Int32(&valueCount))
+    return nullptr;
+  // Every nested record takes at least its 4 length bytes; refuse counts the bytes
+  // left cannot hold before reserving anything for them.
+  if (folderCount < 0 || valueCount < 0 ||
+      static_cast<uint64_t>(folderCount) + static_cast<uint64_t>(valueCount) > r.Left() / 4)
+    return nullptr;
+  std::vector<std::string_view> folders(static_cast<size_t>(folderCount));
+  std::vector<std::string_view> values(static_cast<size_t>(valueCount));
+  for (auto& f : folders)
+    if (!r.View(&f)) return nullptr;
+  for (auto& v : values)
+    if (!r.View(&v)) return nullptr;
+  if (!r.AtEnd()) return nullptr;
+
+  const Bytes propsBytes(props);
+  Ref<TIFolder> folder = MakeFolder(h, parent);
+  if (!folder->ImportProps(propsBytes)) {
+    // A known kind whose props do not parse degrades to a plain folder that keeps them.
+    folder = MakeRef<TISimpleFolder>(h.id, h.name, h.tabName, h.tabVersion, h.tabCompatible, h.help, h.reserved,
+                                     parent);
+    folder->ImportProps(propsBytes);
+  }
+  for (std::string_view f : folders) {
+    Ref<IFolder> child = ReadFolderAt(f, folder.get(), depth + 1);
+    if (!child) return nullptr;
+    folder->AddFolder(child);
+  }
+  for (std::string_view v : values) {
+    Ref<IValue> value = ReadValueRecord(v);
+    if (!value) return nullptr;
+    folder->AddValue(value);
+  }
+  return folder;
+}
+
+}  // namespace
+
+Ref<IFolder> ReadFolderRecord(std::string_view data, IFolder* parent) { return ReadFolderAt(data, parent, 1); }
+
+Ref<IFolder> ReadFolderRecord(const Bytes& data, IFolder* parent) {
+  return ReadFolderAt(std::string_view(data), parent, 1);
+}
+
+Ref<IValue> ReadValueRecord(std::string_view data) {
+  RecordReader r(data);
+  AnsiString kind, id, name, reserved;
+  WideString help;
+  std::string_view props;
+  if (!r.Text(&kind) || !r.Text(&id) || !r.Text(&name) || !r.Wide(&help) || !r.Text(&reserved) || !r.View(&props) ||
+      !r.AtEnd())
+    return nullptr;
+  const Bytes propsBytes(props);
+  Ref<TIValue> value;
+  if (kind == "string")
+    value = MakeRef<TIStringValue>(id, name, help, reserved);
+  else if (kind == "integer")
+    value = MakeRef<TIIntegerValue>(id, name, help, reserved);
+  else if (kind == "boolean")
+    value = MakeRef<TIBooleanValue>(id, name, help, reserved);
+  else if (kind == "binary")
+    value = MakeRef<TIBinaryValue>(id, name, help, reserved);
+  if (value && value->ImportProps(propsBytes)) return value;
+  // Unknown kinds, and known kinds of another props version, are kept verbatim.
+  Ref<TIUnknownValue> unknown = MakeRef<TIUnknownValue>(kind, id, name, help, reserved);
+  if (!unknown->ImportProps(propsBytes)) return nullptr;
+  return unknown;
+}
+
+Ref<IValue> ReadValueRecord(const Bytes& data) { return ReadValueRecord(std::string_view(data)); }
+
+}  // namespace orl

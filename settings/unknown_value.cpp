@@ -1,0 +1,32 @@
+#include "settings/tree_record.h"
+#include "settings/value.h"
+
+namespace orl {
+
+TIUnknownValue::TIUnknownValue(const AnsiString& type_, const AnsiString& id, const AnsiString& name,
+                               const WideString& help, const AnsiString& reserved)
+    : TIValue(false, type_, id, name, help, reserved) {}
+
+// The copy keeps the stored text and record too, so that it writes back what the
+// original would.
+Ref<IValue> TIUnknownValue::Duplicate() const {
+  Ref<TIUnknownValue> copy = MakeRef<TIUnknownValue>(FType, FID, FName, FHelp, FReserved);
+  copy->FAsText = FAsText;
+  copy->FProps = FProps;
+  return copy;
+}
+
+bool TIUnknownValue::ImportProps(const Bytes& data) {
+  FProps = data;
+  RecordReader r(data);
+  return r.Wide(&FAsText);
+}
+
+Bytes TIUnknownValue::ExportProps() const {
+  if (!FProps.empty()) return FProps;
+  Bytes out;
+  RecordWriter(&out).Wide(FAsText);
+  return out;
+}
+
+}  // namespace orl

@@ -1,0 +1,54 @@
+// The part every value kind shares: identity, reference count, path, deletion, the
+// value record and the report to the set-value callback.
+#include "settings/folder.h"
+#include "settings/set_value_callback.h"
+#include "settings/tree_record.h"
+#include "settings/value.h"
+
+namespace orl {
+
+TIValue::TIValue(bool known, const AnsiString& type_, const AnsiString& id, const AnsiString& name,
+                 const WideString& help, const AnsiString& reserved)
+    : FKnown(known), FID(id), FName(name), FType(type_), FHelp(help), FReserved(reserved) {}
+
+bool TIValue::QueryInterface(const Guid& iid) const { return iid == IValue::kIID; }
+
+uint32_t TIValue::AddRef() const { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+uint32_t TIValue::Release() const {
+  const uint32_t left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (left == 0) delete this;
+  return left;
+}
+
+AnsiString TIValue::GetPath() const {
+  if (!FParent) return FID;
+  return FParent->GetPath() + "\\" + FID;
+}
+
+void TIValue::Delete() {
+  if (!FParent) return;
+  // The folder may hold the last reference; keep the object alive until the call returns.
+  Ref<IValue> self(this);
+  FParent->DeleteValue(FID);
+}
+
+Bytes TIValue::Export() const {
+  Bytes out;
+  RecordWriter w(&out);
+  w.Text(FType);
+  w.Text(FID);
+  w.Text(FName);
+  w.Wide(FHelp);
+  w.Text(FReserved);
+  w.Text(ExportProps());
+  return out;
+}
+
+void TIValue::Report(int32_t reportToCallback, const void* data, size_t size) const {
+  if (reportToCallback <= 0 || !HasSetValueCallback()) return;
+  const AnsiString path = GetPath();
+  ReportSetValue(path.c_str(), FType.c_str(), data, static_cast<int32_t>(size));
+}
+
+}  // namespace orl
