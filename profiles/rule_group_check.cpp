@@ -1,0 +1,64 @@
+#include "profiles/rule_group_check.h"
+
+#include "profiles/rule_evaluator.h"
+#include "profiles/rule_messages.h"
+#include "profiles/rule_text.h"
+
+namespace orl {
+
+namespace {
+
+// Returns the completion flag of this round: true only in the round in which the
+// black-bar detection is seen to be complete.
+bool PassBlackBarGate(RuleGroup& group, const WideString& text, const RuleFields& fields) {
+  if (group.BlackBarDetectionComplete()) return false;
+  const bool needsBars = text.find(u"(ar") != WideString::npos || text.find(u"(srcar") != WideString::npos;
+  if (!needsBars) {
+    group.SetBlackBarDetectionComplete();
+  } else {
+    for (size_t i = 0; i < fields.BoolCount(); ++i) {
+      if (fields.BoolName(i) != u"blackbarsdetected") continue;
+      if (fields.BoolAt(static_cast<int>(i))) group.SetBlackBarDetectionComplete();
+      break;
+    }
+  }
+  return group.BlackBarDetectionComplete();
+}
+
+}  // namespace
+
+RuleCheckResult CheckGroupRules(RuleGroup& group, const RuleFields& fields, bool lensMemoryEnabled) {
+  RuleCheckResult result;
+  if (!group.AutoselectActive()) return result;
+  const WideString rules = group.Rules();
+  if (rules.empty()) return result;
+  WideString text = PreprocessRuleText(rules);
+  if (group.HoldsZoomControl()) text = RenameZoomFields(text);
+
+  const bool completedNow = PassBlackBarGate(group, text, fields);
+  // While the bars are still being measured, a projector group whose profiles move the
+  // lens waits, so that the lens moves once for the final picture format.
+  if (lensMemoryEnabled && !group.BlackBarDetectionComplete() && group.LensMemoryGateHolds()) return result;
+
+  const RuleOutcome outcome = EvaluateRuleText(text, fields, [&group] { return group.CurrentDisplayName(); });
+  if (outcome.kind == RuleOutcome::Kind::Error) {
+    result.message = outcome.message;
+    return result;
+  }
+  if (outcome.kind != RuleOutcome::Kind::Selected) return result;
+  switch (group.FindProfile(outcome.profileName)) {
+    case RuleGroup::Profile::Missing:
+      result.message = rule_message::ProfileNotFound(outcome.profileName);
+      break;
+    case RuleGroup::Profile::Inactive:
+      group.ActivateFoundProfile();
+      result.changed = true;
+      break;
+    case RuleGroup::Profile::Active:
+      if (completedNow) group.ActivateFoundProfile();
+      break;
+  }
+  return result;
+}
+
+}  // namespace orl
