@@ -101,16 +101,20 @@ bool LanAccessEnabled() {
   return v == 1;
 }
 
-}  // namespace
-
-void LensMemoryProcessInit() {
-  LensMemoryState& s = State();
+void ForgetRequests(LensMemoryState& s) {
   {
     LockGuard guard(s.lock);
     s.pending = Request();
     s.last = Request();
   }
   s.reset = false;
+}
+
+}  // namespace
+
+void LensMemoryProcessInit() {
+  LensMemoryState& s = State();
+  ForgetRequests(s);
   Env* env = Env::Current();
   WideString folder = env->ModuleFolder();
   s.repeat = !folder.empty() && env->FileExists(folder + env->PathSeparator() + u"lensMemoryHack");
@@ -119,12 +123,7 @@ void LensMemoryProcessInit() {
 
 void LensMemoryProcessShutdown() {
   LensMemoryState& s = State();
-  {
-    LockGuard guard(s.lock);
-    s.pending = Request();
-    s.last = Request();
-  }
-  s.reset = false;
+  ForgetRequests(s);
   s.repeat = false;
   s.enabled = false;
   RegisterLensMemoryCallback(nullptr, 0);
