@@ -28,6 +28,19 @@ bool WriteAll(HANDLE h, const char* p, size_t n) {
   }
   return true;
 }
+// Replacing a file fails for a moment while another writer replaces it or a reader
+// has it open (ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION); such a replace is tried
+// again for up to about a second instead of losing the write.
+bool ReplaceWithRetry(const WideString& from, const WideString& to) {
+  DWORD target = GetFileAttributesW(win32::W(to));
+  if (target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExW(win32::W(from), win32::W(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    DWORD error = GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt >= 200) return false;
+    Sleep(attempt < 10 ? 0 : 5);
+  }
+}
 }  // namespace
 
 bool Win32Env::FileExists(const WideString& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
@@ -82,7 +95,7 @@ bool Win32Env::WriteFileAtomic(const WideString& path, const Bytes& data) {
   bool ok = WriteAll(h, data.data(), data.size());
   ok = ok && FlushFileBuffers(h);
   ok = CloseHandle(h) && ok;
-  ok = ok && MoveFileExW(win32::W(temp), win32::W(path), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  ok = ok && ReplaceWithRetry(temp, path);
   if (!ok) DeleteFileW(win32::W(temp));
   return ok;
 }

@@ -1,0 +1,158 @@
+// Files and folders of the system's Env.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include "tests/platform/platform_test_support.h"
+
+namespace orl {
+namespace {
+
+using test::TempFolder;
+
+std::vector<std::string> Names(const WideString& folder) {
+  std::vector<DirEntry> entries;
+  EXPECT_TRUE(Env::Default()->ListFolder(folder, &entries));
+  std::vector<std::string> names;
+  for (const DirEntry& e : entries) names.push_back(WideToUtf8(e.name) + (e.isDirectory ? "/" : ""));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(AtomicWrite, ReplacesTheWholeFileAndLeavesNothingElse) {
+  TempFolder dir;
+  Env* env = Env::Default();
+  WideString file = dir / "settings.bin";
+  ASSERT_TRUE(env->WriteFileAtomic(file, "a much longer old content"));
+  Bytes data(300000, 'x');
+  data[0] = '\0';
+  data[299999] = '\xFF';
+  ASSERT_TRUE(env->WriteFileAtomic(file, data));
+  Bytes read;
+  ASSERT_TRUE(env->ReadFile(file, &read));
+  EXPECT_EQ(read, data);
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"settings.bin"});
+  ASSERT_TRUE(env->WriteFileAtomic(file, ""));
+  ASSERT_TRUE(env->ReadFile(file, &read));
+  EXPECT_EQ(read, "");
+}
+
+// The rename fails after the temporary file was written in full: the target stays as
+// it was and the temporary file is gone.
+TEST(AtomicWrite, FailedReplaceKeepsTheTargetAndRemovesTheTemporaryFile) {
+  TempFolder dir;
+  Env* env = Env::Default();
+  WideString busy = dir / "busy";
+  ASSERT_TRUE(env->CreateDirectories(busy));
+  ASSERT_TRUE(env->WriteFileAtomic(test::Join(busy, "keep"), "old"));
+  EXPECT_FALSE(env->WriteFileAtomic(busy, "new"));
+  EXPECT_TRUE(env->IsDirectory(busy));
+  Bytes read;
+  ASSERT_TRUE(env->ReadFile(test::Join(busy, "keep"), &read));
+  EXPECT_EQ(read, "old");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"busy/"});
+}
+
+TEST(AtomicWrite, FailsIntoAMissingFolder) {
+  TempFolder dir;
+  EXPECT_FALSE(Env::Default()->WriteFileAtomic(test::Join(dir / "missing", "file"), "x"));
+  EXPECT_TRUE(Names(dir.path()).empty());
+}
+
+// Writers on several threads never share a temporary file: the result is always one
+// writer's complete content.
+TEST(AtomicWrite, ConcurrentWritersLeaveOneCompleteCopy) {
+  TempFolder dir;
+  WideString file = dir / "shared";
+  std::vector<Bytes> contents;
+  for (int t = 0; t < 6; ++t) contents.push_back(Bytes(65536 + t, static_cast<char>('a' + t)));
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 15; ++i) {
+        if (!Env::Default()->WriteFileAtomic(file, contents[t])) ++failures;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  Bytes read;
+  ASSERT_TRUE(Env::Default()->ReadFile(file, &read));
+  EXPECT_NE(std::find(contents.begin(), contents.end(), read), contents.end());
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"shared"});
+  EXPECT_EQ(failures.load(), 0);
+}
+
+TEST(Files, ReadingReportsMissingAndEmptyFiles) {
+  TempFolder dir;
+  Env* env = Env::Default();
+  Bytes read = "untouched";
+  EXPECT_FALSE(env->ReadFile(dir / "missing", &read));
+  EXPECT_EQ(read, "untouched");
+  EXPECT_FALSE(env->ReadFile(dir.path(), &read));
+  ASSERT_TRUE(env->WriteFileAtomic(dir / "empty", ""));
+  EXPECT_TRUE(env->ReadFile(dir / "empty", &read));
+  EXPECT_EQ(read, "");
+}
+
+TEST(Files, FoldersFilesAndRemoval) {
+  TempFolder dir;
+  Env* env = Env::Default();
+  WideString nested = test::Join(dir / "a", "b");
+  ASSERT_TRUE(env->CreateDirectories(nested));
+  EXPECT_TRUE(env->CreateDirectories(nested));  // already there
+  ASSERT_TRUE(env->WriteFileAtomic(dir / "file", "1"));
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a/", "file"}));
+  EXPECT_TRUE(env->FileExists(dir / "a"));
+  EXPECT_TRUE(env->IsDirectory(dir / "a"));
+  EXPECT_FALSE(env->IsDirectory(dir / "file"));
+  EXPECT_FALSE(env->RemoveFile(dir / "a"));  // folders are not files
+  EXPECT_TRUE(env->IsDirectory(dir / "a"));
+  EXPECT_FALSE(env->CreateDirectories(test::Join(dir / "file", "sub")));
+
+  ASSERT_TRUE(env->WriteFileAtomic(dir / "other", "2"));
+  EXPECT_TRUE(env->RenameFile(dir / "other", dir / "file"));
+  Bytes read;
+  ASSERT_TRUE(env->ReadFile(dir / "file", &read));
+  EXPECT_EQ(read, "2");
+  EXPECT_TRUE(env->RemoveFile(dir / "file"));
+  EXPECT_FALSE(env->FileExists(dir / "file"));
+  EXPECT_FALSE(env->RemoveFile(dir / "file"));
+  std::vector<DirEntry> entries;
+  EXPECT_FALSE(env->ListFolder(dir / "missing", &entries));
+}
+
+TEST(Files, NamesOutsideAsciiRoundTrip) {
+  TempFolder dir;
+  Env* env = Env::Default();
+  const std::string name = "Grad \xC2\xB0 \xC3\xBC \xE2\x82\xAC \xE6\x97\xA5";  // degree, u-umlaut, euro, CJK
+  ASSERT_TRUE(env->WriteFileAtomic(dir / name, "x"));
+  EXPECT_TRUE(env->FileExists(dir / name));
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{name});
+}
+
+TEST(Files, ModuleAndHostPaths) {
+  Env* env = Env::Default();
+  WideString host = env->HostExecutablePath();
+  ASSERT_FALSE(host.empty());
+  EXPECT_TRUE(env->FileExists(host));
+  // The tests link the platform layer into the program itself.
+  WideString folder = env->ModuleFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_NE(folder.back(), env->PathSeparator());
+  EXPECT_EQ(host.substr(0, host.find_last_of(env->PathSeparator())), folder);
+  EXPECT_TRUE(env->IsDirectory(env->UserDataFolder()));
+}
+
+TEST(Files, WriteAccessOfFolders) {
+  TempFolder dir;
+  Env* env = Env::Default();
+  EXPECT_TRUE(env->CanWriteFolder(dir.path()));
+  EXPECT_TRUE(env->CanWriteFolder(dir.path() + env->PathSeparator()));
+  EXPECT_FALSE(env->CanWriteFolder(dir / "missing"));
+}
+
+}  // namespace
+}  // namespace orl
