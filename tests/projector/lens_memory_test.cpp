@@ -298,6 +298,16 @@ TEST_F(LensMemoryTest, NullCallbackDisablesNotifications) {
   EXPECT_TRUE(CallSequence().empty());
 }
 
+TEST_F(LensMemoryTest, RequestStaysPendingWhenNoThreadCanStart) {
+  env_.SetThreadsFail(true);
+  RequestLensMemory("JvcProjector", "127.0.0.1", 1);
+  EXPECT_FALSE(LensMemoryWorkerRunning());
+  env_.SetThreadsFail(false);
+  RequestLensMemory("JvcProjector", "127.0.0.1", 2);
+  WaitIdle();
+  EXPECT_EQ(jvc_.Operations(), (Ops{"INML2"}));
+}
+
 TEST(LensMemoryFlags, EnabledFlagOnlyEverTurnsOn) {
   LensMemoryProcessShutdown();
   EXPECT_FALSE(LensMemoryHandlingEnabled());

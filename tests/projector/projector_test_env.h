@@ -63,6 +63,12 @@ class ProjectorTestEnv : public EnvWrapper {
     return std::make_unique<ClockedConnection>(std::move(inner), this);
   }
 
+  std::unique_ptr<ThreadHandle> StartThread(std::function<void()> fn, bool holdsModule) override {
+    if (failThreads_) return nullptr;
+    return EnvWrapper::StartThread(std::move(fn), holdsModule);
+  }
+  void SetThreadsFail(bool fail) { failThreads_ = fail; }
+
   WideString ModuleFolder() override { return u"projector-test-module"; }
   bool FileExists(const WideString& path) override {
     if (path == ModuleFolder() + PathSeparator() + u"lensMemoryHack") return marker_.load();
@@ -110,6 +116,7 @@ class ProjectorTestEnv : public EnvWrapper {
 
   std::atomic<uint64_t> now_{1'000'000};
   std::atomic<bool> marker_{false};
+  std::atomic<bool> failThreads_{false};
   mutable std::mutex mu_;
   std::vector<Sleep> sleeps_;
   std::vector<Connect> connects_;
