@@ -398,7 +398,10 @@ TEST_F(CatalogueTest, ProfilesTextHoldsItsCategoriesAndTemporaryPages) {
     if (page->GetID() != "customZoomConfig") EXPECT_EQ(page->TabName(), base->TabName());
     EXPECT_EQ(page->FolderCount(), 0);
     EXPECT_EQ(page->ValueCount(), 0);
-    EXPECT_EQ(page->Profileable(), page->GetID() == "calibration" || page->GetID() == "screenConfig");
+    // Profileable by the fixed id list, like the pages they stand for.
+    EXPECT_EQ(page->Profileable(), page->GetID() == "artifactRemoval" || page->GetID() == "calibration" ||
+                                       page->GetID() == "screenConfig");
+    EXPECT_EQ(page->Profileable(), base->Profileable());
   }
 
   // Below profiles only the temporary pages have pages of their own.
