@@ -39,6 +39,21 @@ struct Written {
   uint16_t method;
 };
 
+// The fields a local header and a central directory entry share, from "version needed"
+// to the extra field's length.
+void PutEntryFields(Bytes* zip, const Written& w, uint16_t dosTime, uint16_t dosDate, const std::string& name) {
+  Put16(zip, 20);  // version needed: 2.0 (deflate)
+  Put16(zip, 0);   // flags
+  Put16(zip, w.method);
+  Put16(zip, dosTime);
+  Put16(zip, dosDate);
+  Put32(zip, w.crc);
+  Put32(zip, w.compressedSize);
+  Put32(zip, w.size);
+  Put16(zip, uint32_t(name.size()));
+  Put16(zip, 0);  // extra field length
+}
+
 }  // namespace
 
 bool BuildZipArchive(const std::vector<ZipEntry>& entries, const Env::LocalTime& t, Bytes* out) {
@@ -67,16 +82,7 @@ bool BuildZipArchive(const std::vector<ZipEntry>& entries, const Env::LocalTime&
     }
     w.compressedSize = uint32_t(payload->size());
     Put32(&zip, 0x04034b50);
-    Put16(&zip, 20);  // version needed: 2.0 (deflate)
-    Put16(&zip, 0);   // flags
-    Put16(&zip, w.method);
-    Put16(&zip, dosTime);
-    Put16(&zip, dosDate);
-    Put32(&zip, w.crc);
-    Put32(&zip, w.compressedSize);
-    Put32(&zip, w.size);
-    Put16(&zip, uint32_t(e.name.size()));
-    Put16(&zip, 0);  // extra field length
+    PutEntryFields(&zip, w, dosTime, dosDate, e.name);
     zip += e.name;
     zip += *payload;
     written.push_back(w);
@@ -87,16 +93,7 @@ bool BuildZipArchive(const std::vector<ZipEntry>& entries, const Env::LocalTime&
     const Written& w = written[i];
     Put32(&zip, 0x02014b50);
     Put16(&zip, 20);  // made by: 2.0, MS-DOS attributes
-    Put16(&zip, 20);
-    Put16(&zip, 0);
-    Put16(&zip, w.method);
-    Put16(&zip, dosTime);
-    Put16(&zip, dosDate);
-    Put32(&zip, w.crc);
-    Put32(&zip, w.compressedSize);
-    Put32(&zip, w.size);
-    Put16(&zip, uint32_t(entries[i].name.size()));
-    Put16(&zip, 0);  // extra
+    PutEntryFields(&zip, w, dosTime, dosDate, entries[i].name);
     Put16(&zip, 0);  // comment
     Put16(&zip, 0);  // disk number
     Put16(&zip, 0);  // internal attributes

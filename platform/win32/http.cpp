@@ -1,8 +1,10 @@
 // HTTP form posts through the Windows HTTP services (WinHTTP). The download through the
 // Windows internet functions is in http_download.cpp: the two headers cannot share a file.
+// Digest challenges that WinHTTP leaves unanswered are answered by http_digest.cpp.
 #include <windows.h>
 #include <winhttp.h>
 
+#include "platform/win32/http_digest.h"
 #include "platform/win32/win32_env.h"
 
 namespace orl {
@@ -89,6 +91,32 @@ bool ReadBody(HINTERNET request, Bytes* out) {
   }
 }
 
+// The first WWW-Authenticate header offering Digest; empty when none.
+std::string DigestChallenge(HINTERNET request) {
+  for (DWORD index = 0;;) {
+    DWORD size = 0;
+    DWORD before = index;
+    WinHttpQueryHeaders(request, WINHTTP_QUERY_WWW_AUTHENTICATE, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
+                        &index);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return {};
+    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
+    index = before;
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_WWW_AUTHENTICATE, WINHTTP_HEADER_NAME_BY_INDEX, value.data(),
+                             &size, &index))
+      return {};
+    value.resize(size / sizeof(wchar_t));
+    std::string text = WideToUtf8(WideString(value.begin(), value.end()));
+    if (text.size() > 7 && (text.compare(0, 7, "Digest ") == 0 || text.compare(0, 7, "digest ") == 0)) return text;
+  }
+}
+
+std::string ClientNonce() {
+  static const char hex[] = "0123456789abcdef";
+  std::string c;
+  for (int i = 0; i < 16; ++i) c += hex[Env::Current()->Random() & 15];
+  return c;
+}
+
 DWORD StatusCode(HINTERNET request) {
   DWORD status = 0, size = sizeof(status);
   if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
@@ -128,33 +156,50 @@ HttpResult Win32Env::HttpPostForm(const std::string& url, const std::vector<Form
   std::string boundary = Boundary(fields);
   Bytes body = MultipartBody(fields, boundary);
   std::wstring headers = Wide("Content-Type: multipart/form-data; boundary=" + boundary + "\r\n");
-  bool answeredChallenge = false;
+  bool systemAnswered = false, ownDigestSent = false;
   for (;;) {
     if (!WinHttpSendRequest(request.get(), headers.c_str(), DWORD(-1), body.data(), DWORD(body.size()),
                             DWORD(body.size()), 0) ||
         !WinHttpReceiveResponse(request.get(), nullptr))
       return result;
     DWORD status = StatusCode(request.get());
-    if (status != HTTP_STATUS_DENIED || answeredChallenge || user.empty()) {
-      result.status = int(status);
-      result.ok = ReadBody(request.get(), &result.body);
-      if (!result.ok) result.body.clear();
-      return result;
-    }
-    // The server's challenge: answer it once with the configured credentials, preferring
-    // Digest, which does not send the password itself.
     DWORD supported = 0, first = 0, target = 0;
-    if (!WinHttpQueryAuthSchemes(request.get(), &supported, &first, &target)) return result;
+    bool challenged = status == HTTP_STATUS_DENIED && !user.empty() &&
+                      WinHttpQueryAuthSchemes(request.get(), &supported, &first, &target);
     DWORD scheme = (supported & WINHTTP_AUTH_SCHEME_DIGEST)  ? WINHTTP_AUTH_SCHEME_DIGEST
                    : (supported & WINHTTP_AUTH_SCHEME_BASIC) ? WINHTTP_AUTH_SCHEME_BASIC
                                                              : 0;
-    if (scheme == 0) return result;
     std::wstring wuser = Wide(user), wpassword = Wide(password);
-    if (!WinHttpSetCredentials(request.get(), target, scheme, wuser.c_str(), wpassword.c_str(), nullptr))
-      return result;
-    Bytes discarded;
-    ReadBody(request.get(), &discarded);
-    answeredChallenge = true;
+    if (challenged && scheme != 0 && !systemAnswered) {
+      // The server's challenge: let WinHTTP answer it with the configured credentials,
+      // preferring Digest, which does not send the password itself.
+      systemAnswered = WinHttpSetCredentials(request.get(), target, scheme, wuser.c_str(), wpassword.c_str(), nullptr);
+      if (systemAnswered) {
+        Bytes discarded;
+        ReadBody(request.get(), &discarded);
+        continue;
+      }
+    }
+    if (challenged && scheme == WINHTTP_AUTH_SCHEME_DIGEST && !ownDigestSent) {
+      // Still refused: a WinHTTP without Digest support (Wine's) sent nothing. Answer
+      // the challenge here.
+      std::string authorization = DigestAuthorization(DigestChallenge(request.get()), "POST",
+                                                      WideToUtf8(WideString(path.begin(), path.end())),
+                                                      user, password, ClientNonce());
+      std::wstring header = Wide("Authorization: " + authorization);
+      if (!authorization.empty() &&
+          WinHttpAddRequestHeaders(request.get(), header.c_str(), DWORD(-1),
+                                   WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
+        ownDigestSent = true;
+        Bytes discarded;
+        ReadBody(request.get(), &discarded);
+        continue;
+      }
+    }
+    result.status = int(status);
+    result.ok = ReadBody(request.get(), &result.body);
+    if (!result.ok) result.body.clear();
+    return result;
   }
 }
 

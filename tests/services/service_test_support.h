@@ -1,0 +1,113 @@
+// Shared pieces of the online-service tests: a fake installation in a temporary folder,
+// an Env that points the library at it and at a loopback web service, and RSA keys made
+// with the openssl command line.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/env_wrapper.h"
+#include "tests/fakes/webservice.h"
+
+namespace orl::testing {
+
+// A temporary folder, removed with everything in it when destroyed.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  const std::filesystem::path& path() const { return path_; }
+  WideString Wide(const std::string& relative = "") const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+void WriteFile(const std::filesystem::path& path, const std::string& data);
+std::optional<std::string> ReadFile(const std::filesystem::path& path);
+
+// The services' view of the machine, installed as Env::Current() for its lifetime:
+//   <root>/install/bin/host      the host executable (so <root>/install is the installation)
+//   <root>/install/bin           the library's folder
+// Configuration comes only from `vars` (nothing of the real environment), local drives
+// only from `driveRoots`, and libcrypto can be hidden.
+class ServiceEnv : public EnvWrapper {
+ public:
+  ServiceEnv();
+  ~ServiceEnv() override;
+
+  std::filesystem::path install() const { return temp_.path() / "install"; }
+  std::filesystem::path Root() const { return temp_.path(); }
+  WideString InstallFile(const std::string& name) const;
+
+  WideString HostExecutablePath() override;
+  WideString ModuleFolder() override;
+  std::string GetEnvVar(const char* name) override;
+  std::vector<WideString> LocalDriveRoots() override { return driveRoots; }
+  std::unique_ptr<DynamicLibrary> OpenLibrary(const WideString& path) override;
+  bool RunProcessAndWait(const WideString& program, const std::vector<WideString>& args, const Bytes& stdinData,
+                         int* exitCode) override;
+
+  // Points the configuration at the service with its accounts.
+  void UseService(const fakes::FakeWebService& service);
+
+  std::map<std::string, std::string> vars;
+  std::vector<WideString> driveRoots;
+  bool hideCrypto = false;
+  // The last process run: program, arguments and standard input.
+  WideString ranProgram;
+  std::vector<WideString> ranArgs;
+  Bytes ranStdin;
+  int runs = 0;
+
+ private:
+  TempFolder temp_;
+  Env* previous_;
+};
+
+// The accounts the tests give the service and the configuration.
+inline constexpr char kDbUser[] = "tarn-db";
+inline constexpr char kDbPassword[] = "db-secret";
+inline constexpr char kMailUser[] = "tarn-mail";
+inline constexpr char kMailPassword[] = "mail-secret";
+// Starts a service with both accounts; fails the test when it cannot listen.
+std::unique_ptr<fakes::FakeWebService> StartService(fakes::FakeWebService::Scheme scheme);
+
+// Whether this run has libcrypto and the openssl and 7za command lines (the native
+// build). Under Wine there is none of them and the degraded paths are tested instead.
+bool HaveCryptoTools();
+// True on a system with "\" separators (the Windows build).
+bool WindowsBuild();
+
+// A 2048-bit key pair made once per test program with the openssl command line.
+struct TestKeys {
+  std::string privatePem;        // PKCS#1 "RSA PRIVATE KEY"
+  std::string publicPkcs1Pem;    // "RSA PUBLIC KEY"
+  std::string publicSpkiPem;     // "PUBLIC KEY"
+  std::filesystem::path privateFile, publicSpkiFile;
+};
+const TestKeys& Keys();        // the maker's key (assistance and update)
+const TestKeys& OtherKeys();   // an unrelated key
+
+// PKCS#1 type 1 signature (private encryption) of message made by the openssl command
+// line; the independent check of the library's own signing.
+std::string OpensslSign(const TestKeys& keys, const std::string& message);
+// The key-sized block raised with the private key, without any padding.
+std::string OpensslRaw(const TestKeys& keys, const std::string& block);
+// The message recovered from a signature by the openssl command line; empty on failure.
+std::string OpensslRecover(const TestKeys& keys, const std::string& signature);
+// SHA-256 / MD5 through the openssl command line (raw bytes).
+std::string OpensslDigest(const char* algorithm, const std::string& data);
+
+// The last request the service received (an empty one when none), and a field of a
+// request ("<not sent>" when absent), so that a failed exchange fails the test cleanly.
+fakes::ServiceRequest LastRequest(const fakes::FakeWebService& service);
+std::string FieldOf(const fakes::ServiceRequest& request, const std::string& name);
+
+// Runs a command line through the shell; its exit code.
+int Shell(const std::string& command);
+
+}  // namespace orl::testing
