@@ -1,34 +1,54 @@
 #!/usr/bin/env bash
-# Builds both configurations and runs every test: native, under Wine, and the fuzz
-# targets for a short bounded time. Exits non-zero on any failure.
-#   ORL_JOBS      parallel build jobs (default: number of cores)
+# Installs what is missing, builds both configurations and runs every test: native,
+# under Wine, the symbol checks of both libraries and the fuzz targets for a short
+# bounded time. Exits non-zero on any failure, after running everything it can.
+#   ORL_JOBS          parallel build jobs (default: number of cores)
 #   ORL_FUZZ_SECONDS  seconds per fuzz target (default 20; 0 skips fuzzing)
-set -euo pipefail
+#   ORL_BUILD_ROOT    folder of the build trees (default: build)
+set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-bash scripts/deps.sh
+bash scripts/deps.sh || exit 1
 jobs="${ORL_JOBS:-$(nproc)}"
 fuzz_seconds="${ORL_FUZZ_SECONDS:-20}"
+out="${ORL_BUILD_ROOT:-build}"
 status=0
+failed=()
+step() {  # step NAME COMMAND...: runs a step, remembers a failure and goes on
+  local name="$1"; shift
+  echo "== $name"
+  if ! "$@"; then
+    echo "!! $name failed"
+    failed+=("$name")
+    status=1
+    return 1
+  fi
+}
 
-echo "== native build"
-cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/native -j "$jobs"
-echo "== native tests"
-(cd build/native && ctest --output-on-failure -j "$jobs") || status=1
+configure_native() { cmake -S . -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TESTS=ON >/dev/null; }
+configure_windows() {
+  cmake -S . -B "$out/windows" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORL_TESTS=ON -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+}
 
-echo "== windows build"
-cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
-cmake --build build/windows -j "$jobs"
-bash scripts/check-dll.sh build/windows/orlSettings.dll || status=1
-echo "== windows tests (Wine)"
-(cd build/windows && ctest --output-on-failure -j 4) || status=1
-
-if [ "$fuzz_seconds" != "0" ]; then
-  echo "== fuzz targets (${fuzz_seconds}s each)"
-  bash scripts/fuzz.sh "$fuzz_seconds" || status=1
+if step "native configure" configure_native && step "native build" cmake --build "$out/native" -j "$jobs"; then
+  step "native library symbols" bash scripts/check-so.sh "$out/native/liborlSettings.so"
+  step "native tests" ctest --test-dir "$out/native" --output-on-failure -j "$jobs"
 fi
 
-if [ $status -ne 0 ]; then echo "FAILED"; else echo "all tests passed"; fi
+if step "windows configure" configure_windows && step "windows build" cmake --build "$out/windows" -j "$jobs"; then
+  step "windows library exports and imports" bash scripts/check-dll.sh "$out/windows/orlSettings.dll"
+  # Each program runs in its own Wine prefix; a few at a time keep Wine's start-up cheap.
+  step "windows tests (Wine)" ctest --test-dir "$out/windows" --output-on-failure -j 4
+fi
+
+if [ "$fuzz_seconds" != "0" ]; then
+  step "fuzz targets (${fuzz_seconds}s each)" env ORL_BUILD_ROOT="$out" bash scripts/fuzz.sh "$fuzz_seconds"
+fi
+
+if [ $status -ne 0 ]; then
+  echo "FAILED: ${failed[*]}"
+else
+  echo "all tests passed"
+fi
 exit $status
