@@ -160,6 +160,9 @@ class Env {
   // The local date and time, for DOS date-time stamps and backup names.
   struct LocalTime { int year, month, day, hour, minute, second; };
   virtual LocalTime Now() = 0;
+  // The current date and time in UTC (dates of settings backups). The default reads
+  // the system clock; a test may replace it.
+  virtual LocalTime UtcNow();
   // Starts fn on a new thread. Returns null when the thread cannot be started.
   // With holdsModule the thread keeps a reference on the library's own module until
   // it has ended (Windows: GetModuleHandleExW and FreeLibraryAndExitThread; POSIX: a
