@@ -151,7 +151,70 @@ ORL_API orlBool ORL_CALL orlSettings_Export(orlHandle handle, void** data, int32
 ORL_API orlBool ORL_CALL orlSettings_Import(orlHandle handle, const void* data, int32_t size);
 
 /* ---- Renderer profiles and automatic selection ------------------------------------ */
-/* (profiles) */
+/* A profile group (kind "profileRoot") gathers pages of one folder and stands in it
+ * instead of them; each of its profiles (kind "profile") holds its own copy of those
+ * pages, and the searches of the tree look only into the active one. Paths are resolved
+ * like folder paths of the typed exports. A profile is named by its group's path, a
+ * backslash (none when the group path ends with one) and its display name or id.
+ * A path that does not resolve, or names a folder of another kind than a group (group
+ * paths) or a profile (profile paths), gives false and ERROR_FILE_NOT_FOUND. */
+
+/* The display name of the index-th profile group among the folder's children (resp. of
+ * the index-th profile of a group), by the text-out convention. Last error 0 on success,
+ * ERROR_NO_MORE_ITEMS for a negative index or one past the end. */
+ORL_API orlBool ORL_CALL orlSettings_EnumProfileGroups(orlHandle handle, const orlChar* path, int32_t index,
+                                                       orlChar* buffer, int32_t* length);
+ORL_API orlBool ORL_CALL orlSettings_EnumProfiles(orlHandle handle, const orlChar* groupPath, int32_t index,
+                                                  orlChar* buffer, int32_t* length);
+/* Gathers the folder's pages named in pageIds ("|"-separated ids or names) into a new
+ * group with one profile holding them. An empty group name gets "Profile Group " and the
+ * first free number. False (nothing changed) when none of the pages exists. Saves when true. */
+ORL_API orlBool ORL_CALL orlSettings_CreateProfileGroup(orlHandle handle, const orlChar* path, const orlChar* pageIds,
+                                                        const orlChar* groupName, const orlChar* firstProfileName);
+/* Dissolves a group that holds exactly one profile: its pages go back into the folder.
+ * With any other number of profiles: false, ERROR_ACCESS_DENIED. Saves when true. */
+ORL_API orlBool ORL_CALL orlSettings_DeleteProfileGroup(orlHandle handle, const orlChar* groupPath);
+/* A new, inactive profile holding the group's pages in their default state. Saves when true. */
+ORL_API orlBool ORL_CALL orlSettings_AddProfile(orlHandle handle, const orlChar* groupPath, const orlChar* newName);
+/* A new profile with the page values of another; false when a profile of the group already
+ * has the new name (compared without regard to case). Saves when true. */
+ORL_API orlBool ORL_CALL orlSettings_DuplicateProfile(orlHandle handle, const orlChar* groupPath,
+                                                      const orlChar* profileName, const orlChar* newName);
+/* Deletes a profile of a group that holds at least two; false otherwise. Saves when true. */
+ORL_API orlBool ORL_CALL orlSettings_DeleteProfile(orlHandle handle, const orlChar* groupPath,
+                                                   const orlChar* profileName);
+ORL_API orlBool ORL_CALL orlSettings_IsProfileActive(orlHandle handle, const orlChar* groupPath,
+                                                     const orlChar* profileName);
+/* Makes the profile its group's active one, running its command line and recalling its
+ * lens memory when lens-memory handling is enabled. With a null or empty group path every
+ * profile of that display name in the tree is activated. Raises the revision when true
+ * without saving; the next save writes the selection. */
+ORL_API orlBool ORL_CALL orlSettings_ActivateProfile(orlHandle handle, const orlChar* groupPath,
+                                                     const orlChar* profileName);
+ORL_API orlBool ORL_CALL orlSettings_IsProfileAutoselected(orlHandle handle, const orlChar* groupPath);
+/* Switches the group's automatic selection on (non-zero) or off. Raises the revision when
+ * true without saving. */
+ORL_API orlBool ORL_CALL orlSettings_SetAutoselectProfile(orlHandle handle, const orlChar* groupPath,
+                                                          orlBool autoselect);
+
+/* The playing video's properties for automatic selection: three "|"-separated lists of
+ * 8-bit names (a null or empty text is an empty list; empty names are kept) and three
+ * arrays the host owns, entry i belonging to name i: numbers, booleans (non-zero = true)
+ * and UTF-16 texts (a null entry reads as empty). The library keeps only the pointers
+ * and reads the arrays at every re-check, so they must stay valid and at least as long
+ * as their lists until the next call or orlSettings_Final. */
+ORL_API void ORL_CALL orlSettings_SetProfileRuleInfos(orlHandle handle, const char* numberNames,
+                                                      const char* boolNames, const char* strNames,
+                                                      const double* numberValues, const orlBool* boolValues,
+                                                      const orlChar* const* strValues);
+/* Brings the selection up to date: every group with automatic selection evaluates its
+ * rules (the appliance classifies its signal profiles instead). Raises the revision by
+ * one when the selection changed, without saving. */
+ORL_API void ORL_CALL orlSettings_RecheckProfiles(orlHandle handle);
+/* Diagnostics for settings tools: the rule messages of the last re-check, one line per
+ * group whose rules failed ("group path: message"), empty when all were fine; by the
+ * text-out convention (last error 0 when it fits). */
+ORL_API orlBool ORL_CALL orlSettings_GetProfileRuleMessages(orlHandle handle, orlChar* buffer, int32_t* length);
 
 /* ---- Appliance profile pages, inheritance, temporary profile ---------------------- */
 /* (profiles, appliance) */
