@@ -1,0 +1,24 @@
+// Carrying stored settings into a freshly built default tree.
+//
+// A stored tree is never used as read: the store builds a default tree of the current
+// catalogue and MergeStoredSettings copies into it what the user stored, so that new
+// catalogue entries appear with their defaults and stale ones vanish:
+//   - values by id: into the value of that id nearest to the stored folder's counterpart,
+//     or else the first one in the whole new tree; values of another kind and values
+//     outside the new value's range leave the default in place;
+//   - folders by id; profiles of profile groups by display name; profile groups are
+//     rebuilt (CreateProfileGroup, AddProfile); stored device folders are copied first;
+//   - in the appliance edition, profile categories, profiles and their pages, whose
+//     values are created on demand from the catalogue page of the same id.
+// Nothing in the merge fails: what finds no place is dropped.
+#pragma once
+
+#include "settings/folder.h"
+
+namespace orl {
+
+// Merges stored (read, never changed) into fresh (changed in place). Always true.
+// Neither tree may be shared while this runs.
+bool MergeStoredSettings(IFolder* stored, IFolder* fresh);
+
+}  // namespace orl

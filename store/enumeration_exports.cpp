@@ -1,0 +1,68 @@
+// Exports: listing a folder's child folders and values by index.
+#include "store/export_boundary.h"
+#include "store/path_resolution.h"
+#include "store/text_out.h"
+#include "store/win_errors.h"
+
+using namespace orl;
+
+namespace {
+
+struct EntryTexts {
+  WideString id, name, kind;
+};
+
+// The common work of both enumerations: resolve, check the index, copy three texts.
+template <class Pick>
+orlBool Enumerate(TSettingsHandle& h, const orlChar* path, int32_t index, orlChar* b1, orlChar* b2, orlChar* b3,
+                  int32_t* l1, int32_t* l2, int32_t* l3, Pick pick) {
+  Ref<IFolder> folder = FindDeviceFolder(h.FID, h.FSettings.get(), HostText(path));
+  if (!folder) {
+    SetThreadLastError(kErrorFileNotFound);
+    return ORL_FALSE;
+  }
+  EntryTexts texts;
+  if (index < 0 || !pick(folder.get(), index, &texts)) {
+    SetThreadLastError(kErrorNoMoreItems);
+    return ORL_FALSE;
+  }
+  SetThreadLastError(kErrorSuccess);
+  bool ok = CopyTextOut(texts.id, HostBuffer(b1), l1);
+  ok = CopyTextOut(texts.name, HostBuffer(b2), l2) && ok;
+  ok = CopyTextOut(texts.kind, HostBuffer(b3), l3) && ok;
+  return ToOrlBool(ok);
+}
+
+}  // namespace
+
+extern "C" {
+
+ORL_API orlBool ORL_CALL orlSettings_EnumFolders(orlHandle handle, const orlChar* path, int32_t index, orlChar* id,
+                                                 orlChar* name, orlChar* kind, int32_t* idLength, int32_t* nameLength,
+                                                 int32_t* kindLength) {
+  return GuardedExport("orlSettings_EnumFolders", handle, ORL_FALSE, [&](TSettingsHandle& h) {
+    return Enumerate(h, path, index, id, name, kind, idLength, nameLength, kindLength,
+                     [](IFolder* f, int32_t i, EntryTexts* out) {
+                       Ref<IFolder> c = f->GetFolder(i);
+                       if (!c) return false;
+                       *out = {AnsiToWide(c->GetID()), c->GetName(), AnsiToWide(c->Type_())};
+                       return true;
+                     });
+  });
+}
+
+ORL_API orlBool ORL_CALL orlSettings_EnumValues(orlHandle handle, const orlChar* path, int32_t index, orlChar* id,
+                                                orlChar* name, orlChar* kind, int32_t* idLength, int32_t* nameLength,
+                                                int32_t* kindLength) {
+  return GuardedExport("orlSettings_EnumValues", handle, ORL_FALSE, [&](TSettingsHandle& h) {
+    return Enumerate(h, path, index, id, name, kind, idLength, nameLength, kindLength,
+                     [](IFolder* f, int32_t i, EntryTexts* out) {
+                       Ref<IValue> v = f->GetValue(i);
+                       if (!v) return false;
+                       *out = {AnsiToWide(v->ID()), AnsiToWide(v->Name()), AnsiToWide(v->Type_())};
+                       return true;
+                     });
+  });
+}
+
+}  // extern "C"

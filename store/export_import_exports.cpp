@@ -1,0 +1,45 @@
+// Exports: the whole settings as one blob, out and in.
+#include <cstring>
+
+#include "store/export_boundary.h"
+#include "store/save_settings.h"
+#include "store/settings_blob.h"
+
+using namespace orl;
+
+extern "C" {
+
+ORL_API orlBool ORL_CALL orlSettings_Export(orlHandle handle, void** data, int32_t* size) {
+  return GuardedExport("orlSettings_Export", handle, ORL_FALSE, [&](TSettingsHandle& h) {
+    Bytes blob = BuildSettingsBlob(h);
+    void* copy = nullptr;
+    if (!blob.empty() && blob.size() <= static_cast<size_t>(INT32_MAX)) copy = AllocCallerMemory(blob.size());
+    if (!copy) {
+      if (data) *data = nullptr;
+      if (size) *size = 0;
+      return ORL_FALSE;
+    }
+    std::memcpy(copy, blob.data(), blob.size());
+    if (!data) {
+      FreeCallerMemory(copy);
+      return ORL_FALSE;
+    }
+    *data = copy;
+    if (size) *size = static_cast<int32_t>(blob.size());
+    return ORL_TRUE;
+  });
+}
+
+ORL_API orlBool ORL_CALL orlSettings_Import(orlHandle handle, const void* data, int32_t size) {
+  return GuardedExport("orlSettings_Import", handle, ORL_FALSE, [&](TSettingsHandle& h) {
+    Bytes blob;
+    if (data && size > 0) blob.assign(static_cast<const char*>(data), static_cast<size_t>(size));
+    Ref<IFolder> tree = ReadSettingsBlob(blob);
+    if (!tree) return ORL_FALSE;
+    h.FSettings = tree;
+    SaveSettings(h);
+    return ORL_TRUE;
+  });
+}
+
+}  // extern "C"

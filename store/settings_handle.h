@@ -1,0 +1,55 @@
+// The settings handle: what a host holds between orlSettings_Init and orlSettings_Final.
+//
+// Every field is guarded by FSection, which each export that takes the handle holds for
+// its whole work (see export_boundary.h); orlSettings_Final alone works without it. The
+// handle owns its tree through FSettings. The host's video property arrays behind
+// FNumberValues, FBoolValues and FStrValues belong to the host.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "orlSettings.h"
+#include "platform/env.h"
+#include "settings/folder.h"
+#include "store/stored_copies.h"
+
+namespace orl {
+
+struct TSettingsHandle {
+  RecursiveLock FSection;
+  // The identifier of the identification folder of the host's monitor; empty when none
+  // matched. Not stored.
+  AnsiString FID;
+  // The root of the settings tree; none only when building it failed.
+  Ref<IFolder> FSettings;
+  // The revision of the tree in memory.
+  int64_t FSettingsNo = 1;
+  // The settings file; empty disables every save.
+  WideString FFileName;
+  // The playing video's properties for automatic profile selection (host-owned arrays).
+  std::vector<AnsiString> FNumberNames, FBoolNames, FStrNames;
+  const double* FNumberValues = nullptr;
+  const int32_t* FBoolValues = nullptr;
+  const char16_t* const* FStrValues = nullptr;
+  // The messages of the last check of the selection rules, for the host to read.
+  WideString FRuleMessages;
+  // Stored copies found unreadable at load, kept aside by the first save.
+  UnreadableCopies FUnreadable;
+};
+
+inline TSettingsHandle* FromOrlHandle(orlHandle h) { return reinterpret_cast<TSettingsHandle*>(h); }
+inline orlHandle ToOrlHandle(TSettingsHandle* h) { return reinterpret_cast<orlHandle>(h); }
+
+// The host's UTF-16 text as the engine's; a null pointer is the empty text.
+static_assert(sizeof(orlChar) == sizeof(char16_t), "orlChar is a UTF-16 code unit");
+inline WideString HostText(const orlChar* s) {
+  if (!s) return WideString();
+  const char16_t* p = reinterpret_cast<const char16_t*>(s);
+  size_t n = 0;
+  while (p[n]) ++n;
+  return WideString(p, n);
+}
+inline char16_t* HostBuffer(orlChar* s) { return reinterpret_cast<char16_t*>(s); }
+
+}  // namespace orl

@@ -1,0 +1,17 @@
+// Loading a new handle's tree from the stored copies.
+#pragma once
+
+#include "orlSettings.h"
+#include "store/settings_handle.h"
+
+namespace orl {
+
+// The load sequence of orlSettings_Init on a handle whose FFileName is set: reads the
+// file copy and the registry copy, rebuilds each usable one, keeps the one with the
+// higher revision (the registry wins a tie) or else a fresh default tree, selects the
+// render target for monitor and resets the profile groups. Copies that exist but give
+// no tree are noted for keeping aside. Saves nothing. May throw on exhausted memory;
+// the handle is then left as far as it was built.
+void LoadSettings(TSettingsHandle& handle, orlMonitor monitor);
+
+}  // namespace orl
