@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "displays/pnp_vendors.h"
+#include "settings/name_match.h"
 
 namespace orl {
 
@@ -70,18 +71,12 @@ const char* IdentityLabel(uint8_t type) {
   }
 }
 
-// Letters A-Z and the Latin-1 letters folded to lower case; other characters as they are.
-char16_t Fold(char16_t c) {
-  if (c >= u'A' && c <= u'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  return c;
-}
-
+// The first position of needle in haystack, letters compared as searches compare names.
 size_t FindFolded(const WideString& haystack, const WideString& needle) {
   if (needle.empty() || needle.size() > haystack.size()) return WideString::npos;
   for (size_t i = 0; i + needle.size() <= haystack.size(); ++i) {
     size_t k = 0;
-    while (k < needle.size() && Fold(haystack[i + k]) == Fold(needle[k])) ++k;
+    while (k < needle.size() && FoldNameChar(haystack[i + k]) == FoldNameChar(needle[k])) ++k;
     if (k == needle.size()) return i;
   }
   return WideString::npos;

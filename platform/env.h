@@ -93,6 +93,31 @@ class ThreadHandle {
   virtual void Join() = 0;
 };
 
+// COM automation (Windows only): what the engine needs to talk to a driver's
+// automation server. Every operation reports failure by its result.
+class ComAutomation {
+ public:
+  virtual ~ComAutomation() = default;
+  // CoInitialize on the calling thread; a true result is paired with Uninitialize on
+  // the same thread.
+  virtual bool Initialize() = 0;
+  virtual void Uninitialize() = 0;
+  // The running object of class clsid if one is registered (GetActiveObject), else a
+  // new instance (CoCreateInstance, in-process or local server), asked for iid. Both
+  // are 16-byte GUIDs in their Windows memory layout. The interface pointer carries one
+  // reference that the caller releases; null on failure.
+  virtual void* ActiveOrNewObject(const void* clsid, const void* iid) = 0;
+  // An OLE string (BSTR) holding text, freed with FreeString; null on failure.
+  virtual void* AllocString(const WideString& text) = 0;
+  virtual void FreeString(void* oleString) = 0;
+  // Where interface iid's operations lie in its vtable, from the registered type
+  // information: *ownFirst receives the slot of the first operation the interface
+  // declares itself, *rootFirst that of the first operation of the root of its
+  // inheritance chain (the interface right above IUnknown or IDispatch). False when no
+  // type information is registered for iid.
+  virtual bool InterfaceSlots(const void* iid, int* rootFirst, int* ownFirst) = 0;
+};
+
 class Env {
  public:
   virtual ~Env() = default;
@@ -206,6 +231,9 @@ class Env {
 
   // ---- Run-time libraries.
   virtual std::unique_ptr<DynamicLibrary> OpenLibrary(const WideString& path) = 0;
+  // COM automation; null where the system has none (POSIX). The object lives for the
+  // whole process.
+  virtual ComAutomation* Com() { return nullptr; }
 
   // ---- Diagnostics: a line on the debugger channel (OutputDebugStringW / stderr).
   virtual void DebugOutput(const std::string& text) = 0;

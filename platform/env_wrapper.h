@@ -83,6 +83,7 @@ class EnvWrapper : public Env {
   std::vector<WideString> LocalDriveRoots() override { return target_->LocalDriveRoots(); }
 
   std::unique_ptr<DynamicLibrary> OpenLibrary(const WideString& path) override { return target_->OpenLibrary(path); }
+  ComAutomation* Com() override { return target_->Com(); }
   void DebugOutput(const std::string& text) override { target_->DebugOutput(text); }
 
  private:

@@ -42,6 +42,7 @@ class Win32Env final : public Env {
   bool HttpDownload(const std::string& url, const WideString& path) override;
   std::vector<WideString> LocalDriveRoots() override;
   std::unique_ptr<DynamicLibrary> OpenLibrary(const WideString& path) override;
+  ComAutomation* Com() override;
   void DebugOutput(const std::string& text) override;
 };
 
