@@ -7,21 +7,18 @@ namespace orl {
 
 namespace {
 
-// The children a recursive search descends into, in order.
-std::vector<IFolder*> DescentOf(const IFolder& f) {
-  std::vector<IFolder*> out;
+// The active profile of a profile group, which a recursive search follows alone; null
+// for other folders and for a group without an active profile.
+const IFolder* ActiveProfileOf(const IFolder& f) {
+  if (f.Type_() != kKindProfileRoot) return nullptr;
   const int32_t n = f.FolderCount();
-  if (f.Type_() == kKindProfileRoot) {
-    for (int32_t i = 0; i < n; ++i) {
-      Ref<IFolder> child = f.GetFolder(i);
-      if (child->Type_() != kKindProfile) continue;
-      const IProfile* profile = As<IProfile>(child);
-      if (profile && profile->IsActive()) return {child.get()};
-    }
+  for (int32_t i = 0; i < n; ++i) {
+    const IFolder* child = f.GetFolder(i).get();
+    if (child->Type_() != kKindProfile) continue;
+    const IProfile* profile = As<IProfile>(child);
+    if (profile && profile->IsActive()) return child;
   }
-  out.reserve(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) out.push_back(f.GetFolder(i).get());
-  return out;
+  return nullptr;
 }
 
 IFolder* FindFolderByKey(const IFolder& f, const NameKey& key, bool recursive) {
@@ -31,15 +28,16 @@ IFolder* FindFolderByKey(const IFolder& f, const NameKey& key, bool recursive) {
     if (key.Matches(child->GetID()) || key.Matches(child->GetName())) return child;
   }
   if (!recursive) return nullptr;
-  for (IFolder* child : DescentOf(f))
-    if (IFolder* found = FindFolderByKey(*child, key, true)) return found;
+  if (const IFolder* active = ActiveProfileOf(f)) return FindFolderByKey(*active, key, true);
+  for (int32_t i = 0; i < n; ++i)
+    if (IFolder* found = FindFolderByKey(*f.GetFolder(i), key, true)) return found;
   return nullptr;
 }
 
 // The first matching value and the folder whose own list holds it.
 IValue* FindValueByKey(const IFolder& f, const NameKey& key, bool recursive, const IFolder** holder) {
-  const int32_t n = f.ValueCount();
-  for (int32_t i = 0; i < n; ++i) {
+  const int32_t values = f.ValueCount();
+  for (int32_t i = 0; i < values; ++i) {
     IValue* v = f.GetValue(i).get();
     if (key.Matches(v->ID()) || key.Matches(v->Name())) {
       *holder = &f;
@@ -47,8 +45,10 @@ IValue* FindValueByKey(const IFolder& f, const NameKey& key, bool recursive, con
     }
   }
   if (!recursive) return nullptr;
-  for (IFolder* child : DescentOf(f))
-    if (IValue* found = FindValueByKey(*child, key, true, holder)) return found;
+  if (const IFolder* active = ActiveProfileOf(f)) return FindValueByKey(*active, key, true, holder);
+  const int32_t n = f.FolderCount();
+  for (int32_t i = 0; i < n; ++i)
+    if (IValue* found = FindValueByKey(*f.GetFolder(i), key, true, holder)) return found;
   return nullptr;
 }
 

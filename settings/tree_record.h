@@ -48,7 +48,10 @@ class RecordWriter {
 // has N / 2 code units and consumes all N bytes.
 class RecordReader {
  public:
+  // The reader keeps a view: the bytes must outlive it.
   explicit RecordReader(std::string_view data) : data_(data) {}
+  explicit RecordReader(const Bytes& data) : data_(data) {}
+  RecordReader(const Bytes&&) = delete;
   bool Int32(int32_t* v);
   bool Int64(int64_t* v);
   bool Byte(uint8_t* v);

@@ -227,7 +227,8 @@ TEST(TreeRecord, CountsBeyondTheBytesLeftAreRefusedBeforeAllocating) {
 }
 
 TEST(TreeRecord, OddUtf16LengthGivesWholeCodeUnitsAndConsumesAllBytes) {
-  RecordReader r(Bytes("\x03\x00\x00\x00" "A\x00Z" "\x07\x00\x00\x00", 11));
+  const Bytes odd("\x03\x00\x00\x00" "A\x00Z" "\x07\x00\x00\x00", 11);
+  RecordReader r(odd);
   WideString s;
   ASSERT_TRUE(r.Wide(&s));
   EXPECT_EQ(s, u"A");
@@ -236,7 +237,8 @@ TEST(TreeRecord, OddUtf16LengthGivesWholeCodeUnitsAndConsumesAllBytes) {
   EXPECT_EQ(next, 7);
   EXPECT_TRUE(r.AtEnd());
 
-  RecordReader neg(Le32(-4) + "x");
+  const Bytes negative = Le32(-4) + "x";
+  RecordReader neg(negative);
   AnsiString t = "old";
   ASSERT_TRUE(neg.Text(&t));
   EXPECT_EQ(t, "");
