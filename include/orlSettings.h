@@ -239,7 +239,50 @@ ORL_API void ORL_CALL orlSettings_EnableLensMemoryHandling(void);
 ORL_API void ORL_CALL orlSettings_ResetLensMemory(void);
 
 /* ---- Appliance online services ---------------------------------------------------- */
-/* (services) */
+/* Requests to the appliance maker's web service. Texts are NUL-terminated 8-bit texts;
+ * results allocated for the caller come from LocalAlloc and are freed with LocalFree.
+ * The exports without a handle share process-wide state (the last update database):
+ * call them one at a time. Every request blocks until the service answers. The
+ * service's address, accounts and keys are configuration ("orlServices.ini" beside the
+ * library, or the ORL_SERVICE_* environment variables). */
+
+/* An appliance software version: four 16-bit numbers. */
+typedef struct orlTarnVersion {
+  uint16_t part[4];
+} orlTarnVersion;
+
+/* The remote-assistance record of a serial number: date, NUL, key 1, NUL, key 2 (checked
+ * with the assistance key; empty when its signature does not hold), NUL. Null when the
+ * service gives no well-formed record. */
+ORL_API char* ORL_CALL orlSettings_CheckProfile2(const char* serialNumber);
+/* Stores an assistance record. With a private key (PEM text) key 2 is signed first.
+ * True when the service answered "success". */
+ORL_API orlBool ORL_CALL orlSettings_CheckProfile3(const char* serialNumber, const char* assistDate,
+                                                   const char* assistKey1, const char* assistKey2,
+                                                   const char* privateKey);
+/* Fetches and verifies the update database. True when it offers appliance software:
+ * *count versions, each with its state (400 or more: offered) and change log (a UTF-16
+ * text or null), in three arrays the caller frees, each change log too. */
+ORL_API orlBool ORL_CALL orlSettings_CheckProfile4(const char* serialNumber, int32_t* count,
+                                                   orlTarnVersion** versions, uint32_t** states,
+                                                   orlChar*** changeLogs);
+/* True when the installation's updater matches the verified database, fetching and
+ * unpacking it when it does not. The library never starts the updater. */
+ORL_API orlBool ORL_CALL orlSettings_CheckProfile5(void);
+/* Settings backup slots of the service: store (non-zero) with a name stores the settings,
+ * without a name empties the slot; restore (zero) of slot -1 resets to the default
+ * settings, of another slot brings its settings back. */
+ORL_API orlBool ORL_CALL orlSettings_CheckProfile6(orlHandle handle, const char* serialNumber, int32_t slotIndex,
+                                                   const char* backupName, int32_t store, orlMonitor monitor);
+/* The service's description of the slots of a serial number, or null. */
+ORL_API char* ORL_CALL orlSettings_CheckProfile7(const char* serialNumber);
+/* Settings backup in a file: store (non-zero) writes it, restore (zero) brings it back. */
+ORL_API orlBool ORL_CALL orlSettings_CheckProfile8(orlHandle handle, const char* fileName, int32_t store,
+                                                   orlMonitor monitor);
+/* Support mail: subject, body and the files of a "|"-separated path list (may be null)
+ * packed into one zip archive of the given name. True when the service answered "+". */
+ORL_API orlBool ORL_CALL orlSettings_CheckProfile11(const char* subject, const char* body, const char* attachments,
+                                                    const char* archiveName);
 
 #ifdef __cplusplus
 }

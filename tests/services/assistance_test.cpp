@@ -14,7 +14,7 @@ constexpr char kGet[] = "tarnDb/getAssist.php";
 class Assistance : public ::testing::TestWithParam<fakes::FakeWebService::Scheme> {
  protected:
   void SetUp() override {
-    service = testing::StartService(GetParam());
+    service = testing::StartWebService(GetParam());
     env.UseService(*service);
     if (testing::HaveCryptoTools()) env.vars["ORL_SERVICE_ASSIST_KEY"] = testing::Keys().publicPkcs1Pem;
   }

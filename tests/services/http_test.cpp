@@ -10,7 +10,7 @@ using fakes::FakeWebService;
 
 class Http : public ::testing::TestWithParam<FakeWebService::Scheme> {
  protected:
-  void SetUp() override { service = testing::StartService(GetParam()); }
+  void SetUp() override { service = testing::StartWebService(GetParam()); }
   std::string Url(const std::string& path) { return service->BaseUrl() + path; }
   std::unique_ptr<FakeWebService> service;
   Env* env = Env::Default();
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(BothSchemes, Http,
 
 class Download : public ::testing::Test {
  protected:
-  void SetUp() override { service = testing::StartService(FakeWebService::Scheme::Digest); }
+  void SetUp() override { service = testing::StartWebService(FakeWebService::Scheme::Digest); }
   std::unique_ptr<FakeWebService> service;
   testing::TempFolder folder;
   Env* env = Env::Default();

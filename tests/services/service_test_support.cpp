@@ -75,6 +75,7 @@ WideString ServiceEnv::HostExecutablePath() {
 WideString ServiceEnv::ModuleFolder() { return WideString((install() / "bin").u16string()); }
 
 std::string ServiceEnv::GetEnvVar(const char* name) {
+  if (std::string(name).rfind("ORL_SERVICE_", 0) != 0) return EnvWrapper::GetEnvVar(name);
   auto it = vars.find(name);
   return it == vars.end() ? std::string() : it->second;
 }
@@ -101,7 +102,7 @@ void ServiceEnv::UseService(const fakes::FakeWebService& service) {
   vars["ORL_SERVICE_MAIL_PASSWORD"] = kMailPassword;
 }
 
-std::unique_ptr<fakes::FakeWebService> StartService(fakes::FakeWebService::Scheme scheme) {
+std::unique_ptr<fakes::FakeWebService> StartWebService(fakes::FakeWebService::Scheme scheme) {
   auto s = std::make_unique<fakes::FakeWebService>(scheme);
   s->SetDatabaseAccount(kDbUser, kDbPassword);
   s->SetMailAccount(kMailUser, kMailPassword);

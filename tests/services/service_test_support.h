@@ -32,8 +32,9 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path);
 // The services' view of the machine, installed as Env::Current() for its lifetime:
 //   <root>/install/bin/host      the host executable (so <root>/install is the installation)
 //   <root>/install/bin           the library's folder
-// Configuration comes only from `vars` (nothing of the real environment), local drives
-// only from `driveRoots`, and libcrypto can be hidden.
+// The services' configuration (ORL_SERVICE_*) comes only from `vars`, never from the
+// real environment; local drives only from `driveRoots`; the UTC clock stands at `utc`;
+// libcrypto can be hidden.
 class ServiceEnv : public EnvWrapper {
  public:
   ServiceEnv();
@@ -47,6 +48,7 @@ class ServiceEnv : public EnvWrapper {
   WideString ModuleFolder() override;
   std::string GetEnvVar(const char* name) override;
   std::vector<WideString> LocalDriveRoots() override { return driveRoots; }
+  LocalTime UtcNow() override { return utc; }
   std::unique_ptr<DynamicLibrary> OpenLibrary(const WideString& path) override;
   bool RunProcessAndWait(const WideString& program, const std::vector<WideString>& args, const Bytes& stdinData,
                          int* exitCode) override;
@@ -56,6 +58,7 @@ class ServiceEnv : public EnvWrapper {
 
   std::map<std::string, std::string> vars;
   std::vector<WideString> driveRoots;
+  LocalTime utc{2024, 2, 29, 23, 59, 58};
   bool hideCrypto = false;
   // The last process run: program, arguments and standard input.
   WideString ranProgram;
@@ -74,7 +77,7 @@ inline constexpr char kDbPassword[] = "db-secret";
 inline constexpr char kMailUser[] = "tarn-mail";
 inline constexpr char kMailPassword[] = "mail-secret";
 // Starts a service with both accounts; fails the test when it cannot listen.
-std::unique_ptr<fakes::FakeWebService> StartService(fakes::FakeWebService::Scheme scheme);
+std::unique_ptr<fakes::FakeWebService> StartWebService(fakes::FakeWebService::Scheme scheme);
 
 // Whether this run has libcrypto and the openssl and 7za command lines (the native
 // build). Under Wine there is none of them and the degraded paths are tested instead.

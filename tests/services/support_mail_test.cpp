@@ -10,7 +10,7 @@ namespace {
 class SupportMail : public ::testing::Test {
  protected:
   void SetUp() override {
-    service = testing::StartService(fakes::FakeWebService::Scheme::Digest);
+    service = testing::StartWebService(fakes::FakeWebService::Scheme::Digest);
     env.UseService(*service);
   }
   AnsiString Path(const std::string& name) { return WideToAnsi(env.InstallFile(name)); }

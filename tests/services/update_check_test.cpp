@@ -15,7 +15,7 @@ constexpr char kDbPath[] = "tarnUpdate/TarnUpdateDB.dat";
 class UpdateCheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    service = testing::StartService(fakes::FakeWebService::Scheme::Digest);
+    service = testing::StartWebService(fakes::FakeWebService::Scheme::Digest);
     env.UseService(*service);
     if (testing::HaveCryptoTools()) env.vars["ORL_SERVICE_UPDATE_KEY"] = testing::Keys().publicSpkiFile.string();
   }

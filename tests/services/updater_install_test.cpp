@@ -20,7 +20,7 @@ constexpr char kPassword[] = "archive pass 42";
 class Updater : public ::testing::Test {
  protected:
   void SetUp() override {
-    service = testing::StartService(fakes::FakeWebService::Scheme::Basic);
+    service = testing::StartWebService(fakes::FakeWebService::Scheme::Basic);
     env.UseService(*service);
   }
   // Native: the real 7-Zip tool in the installation's "7z" folder, the update key and the
