@@ -8,8 +8,9 @@
 // thread_local object of this library: the C++ runtime registers that destructor
 // with the C library together with this library's handle, and the C library does not
 // unmap a library while one of its thread-exit destructors is still pending. When the
-// host has unloaded the library meanwhile, the unmapping is therefore deferred until
-// the thread has fully ended instead of happening under its feet.
+// host has unloaded the library meanwhile, the library therefore stays mapped past the
+// thread's end (until a later dlclose in the process lets the loader collect it)
+// instead of vanishing under the thread's feet: a deferred unload, never a crash.
 #include <dlfcn.h>
 
 #include <thread>
