@@ -159,6 +159,26 @@ TEST_F(ProfileDescent, ProfileMembership) {
   EXPECT_FALSE(root->IsInAProfile());
 }
 
+TEST(ActivateProfiles, ActivatesEveryProfileOfThatNameAnywhere) {
+  auto root = Folder("root");
+  Ref<TIProfile> films[2];
+  for (int g = 0; g < 2; ++g) {
+    auto group = Group("ProfileRoot{g" + std::to_string(g) + "}");
+    root->AddFolder(group);
+    auto other = Profile("Profile1", true);
+    films[g] = MakeRef<TIProfile>("Profile2", u"Film", "ProfileTab", 1, 1, u"", "", nullptr);
+    films[g]->AddValue(test::Bool("activeProfile", false));
+    group->AddFolder(other);
+    group->AddFolder(films[g]);
+  }
+  EXPECT_FALSE(root->ActivateProfiles(u"Sports"));
+  EXPECT_FALSE(films[0]->IsActive());
+  EXPECT_TRUE(root->ActivateProfiles(u"FILM"));
+  EXPECT_TRUE(films[0]->IsActive());
+  EXPECT_TRUE(films[1]->IsActive());
+  EXPECT_FALSE(Folder("leaf")->ActivateProfiles(u"Film"));
+}
+
 TEST(ParentLinks, ClearedByDeleteFolderAndByTheParentsDestruction) {
   auto root = Folder("root");
   Ref<IFolder> page = Folder("page");
