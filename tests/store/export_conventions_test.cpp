@@ -86,7 +86,7 @@ TEST(ExportBoundary, HandleFreeCallsCatchToo) {
   EXPECT_EQ(env.debugLines.size(), 2u);
 }
 
-TEST(TextOut, CutsCopiesAndReportsTheNeededSize) {
+TEST(TextOutRoutine, CutsCopiesAndReportsTheNeededSize) {
   const WideString text = u"abcdef";
   struct Case {
     int32_t capacity;
@@ -111,7 +111,7 @@ TEST(TextOut, CutsCopiesAndReportsTheNeededSize) {
   }
 }
 
-TEST(TextOut, NullBufferOrLengthIsSafe) {
+TEST(TextOutRoutine, NullBufferOrLengthIsSafe) {
   int32_t length = 50;
   EXPECT_FALSE(CopyTextOut(u"abc", nullptr, &length));
   EXPECT_EQ(length, 4);
