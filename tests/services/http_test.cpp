@@ -21,7 +21,8 @@ TEST_P(Http, PostAnswersTheChallengeAndDeliversFieldsAndFiles) {
   file.name = "attachment";
   file.fileName = "logs.zip";
   file.contentType = "application/zip";
-  file.value = Bytes("PK\x03\x04\0\r\n--binary\"", 18);
+  static const char kBinary[] = "PK\x03\x04\0\r\n--binary\"";
+  file.value = Bytes(kBinary, sizeof(kBinary) - 1);
   FormField serial{"serialNumber", "SN-\xc3\xa9 \"quoted\"\r\n", "", ""};
   HttpResult r = env->HttpPostForm(Url("tarnDb/setAssist.php"),
                                    {serial, {"assistDate", "2024-01-02", "", ""}, {"assistKey1", "", "", ""},
