@@ -1,0 +1,52 @@
+// What every command shares: the common options, the settings file they name and the
+// handle opened on it.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "library.h"
+#include "settings_record.h"
+
+namespace orlcli {
+
+struct Context {
+  // --file and --json, accepted by the program and by every command.
+  std::string file;
+  bool json = false;
+
+  // The command the parse chose; returns the exit code.
+  std::function<int()> run;
+
+  // The settings file the command works on: --file, or the default place.
+  std::string SettingsFilePath() const;
+  // Opens the handle on that file (once); ends the program when the library gives none.
+  Settings& Open();
+  // The blob of the open handle, read (again) now.
+  SettingsRecord Record();
+  // Whether the library runs as the appliance edition (its tree holds the profile folders).
+  bool Appliance();
+
+ private:
+  std::unique_ptr<Settings> settings_;
+};
+
+// Adds --file, --json to a command, bound to the context.
+void AddCommonOptions(CLI::App* command, Context& ctx);
+// Adds a command whose callback sets ctx.run.
+CLI::App* AddCommand(CLI::App& app, Context& ctx, const std::string& name, const std::string& description);
+
+// The command families; each adds its commands to the program.
+void AddSummaryCommand(CLI::App& app, Context& ctx);
+void AddBrowseCommands(CLI::App& app, Context& ctx);
+void AddValueCommands(CLI::App& app, Context& ctx);
+void AddStringCommands(CLI::App& app, Context& ctx);
+void AddTransferCommands(CLI::App& app, Context& ctx);
+void AddProfileCommands(CLI::App& app, Context& ctx);
+
+// The summary the program prints when it is run without a command.
+int RunSummary(Context& ctx);
+
+}  // namespace orlcli

@@ -1,0 +1,40 @@
+// What the command-line host needs of the operating system beyond the library: its own
+// command line, where the user's settings live, the connected monitors and a console
+// that shows UTF-8. One implementation per system (posix/, win32/).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "orlSettings.h"
+
+namespace orlcli {
+
+// Sets the console up for UTF-8 output. Called once, first thing.
+void PrepareConsole();
+
+// The program's arguments as UTF-8 texts, the program itself first. argc and argv are
+// main's; systems whose native command line is UTF-16 read that instead.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// The folder that holds the user's own settings (UTF-8): POSIX $XDG_CONFIG_HOME/orlSettings
+// (or ~/.config/orlSettings), Windows the user's application data folder + \orlSettings.
+// Empty when the system names none.
+std::string DefaultSettingsFolder();
+
+// A file-system path from a UTF-8 text, and back.
+std::filesystem::path PathFromUtf8(const std::string& utf8);
+std::string PathToUtf8(const std::filesystem::path& path);
+
+// A connected monitor as the library's hosts name it.
+struct HostMonitor {
+  orlMonitor handle = nullptr;
+  std::string name;  // the system's name of the output, e.g. "\\.\DISPLAY1"
+  bool primary = false;
+};
+// The monitors a host can hand to orlSettings_Init and orlSettings_SetMonitor. Empty
+// where the system gives hosts no monitor handles.
+std::vector<HostMonitor> ConnectedMonitors();
+
+}  // namespace orlcli

@@ -1,0 +1,51 @@
+// orlsettings: a command-line host of the settings engine. It reads and changes the
+// settings through the library's exports only, as the renderer's settings editor does.
+#include <CLI/CLI.hpp>
+#include <algorithm>
+
+#include "cli_context.h"
+#include "host_os.h"
+#include "output.h"
+
+using namespace orlcli;
+
+int main(int argc, char** argv) {
+  PrepareConsole();
+  Context ctx;
+  CLI::App app{"Reads and changes the settings of the Orlenta renderer and the Tarn appliance.", "orlsettings"};
+  app.require_subcommand(0, 1);
+  AddCommonOptions(&app, ctx);
+  AddSummaryCommand(app, ctx);
+  AddBrowseCommands(app, ctx);
+  AddValueCommands(app, ctx);
+  AddStringCommands(app, ctx);
+  AddTransferCommands(app, ctx);
+  AddProfileCommands(app, ctx);
+
+  std::vector<std::string> args = CommandLineArguments(argc, argv);
+  if (!args.empty()) args.erase(args.begin());
+  std::reverse(args.begin(), args.end());  // CLI11 takes them last first
+  try {
+    app.parse(args);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(app.help().c_str(), stdout);
+    return kSuccess;
+  } catch (const CLI::CallForAllHelp&) {
+    std::fputs(app.help("", CLI::AppFormatMode::All).c_str(), stdout);
+    return kSuccess;
+  } catch (const CLI::ParseError& e) {
+    std::string message = e.what();
+    if (!message.empty() && message.back() != '.') message += ".";
+    PrintError(message);
+    return kBadUsage;
+  } catch (const CliError& e) {  // a command's own check of its arguments
+    PrintError(e.message);
+    return e.code;
+  }
+  try {
+    return ctx.run ? ctx.run() : RunSummary(ctx);
+  } catch (const CliError& e) {
+    PrintError(e.message);
+    return e.code;
+  }
+}
