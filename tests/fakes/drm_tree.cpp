@@ -1,0 +1,56 @@
+#include "tests/fakes/drm_tree.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+
+namespace orltest {
+
+namespace {
+
+void Write(const std::filesystem::path& p, const std::string& data) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << data;
+}
+
+// putenv keeps the text it is given, so it lives here for the whole process.
+void SetDrmRoot(const std::string& value) {
+  static std::string text;
+  text = "ORL_DRM_ROOT=" + value;
+  putenv(text.data());
+}
+
+}  // namespace
+
+FakeDrmTree::FakeDrmTree() {
+  std::random_device rd;
+  for (;;) {
+    root_ = std::filesystem::temp_directory_path() / ("orl-drm-" + std::to_string(rd()));
+    std::error_code ec;
+    if (std::filesystem::create_directory(root_, ec)) break;
+  }
+  SetDrmRoot(root_.string());
+}
+
+FakeDrmTree::~FakeDrmTree() {
+  SetDrmRoot("");
+  std::error_code ec;
+  std::filesystem::remove_all(root_, ec);
+}
+
+void FakeDrmTree::AddCard(const std::string& card, const std::string& vendor, const std::string& device,
+                          const std::string& driver) {
+  Write(root_ / card / "device" / "vendor", vendor + "\n");
+  Write(root_ / card / "device" / "device", device + "\n");
+  Write(root_ / card / "device" / "uevent", "DRIVER=" + driver + "\nPCI_CLASS=30000\n");
+}
+
+void FakeDrmTree::AddConnector(const std::string& name, bool connected, const std::string& edid,
+                               const std::string& firstMode) {
+  Write(root_ / name / "status", connected ? "connected\n" : "disconnected\n");
+  Write(root_ / name / "edid", edid);
+  Write(root_ / name / "modes", firstMode.empty() ? "" : firstMode + "\n1280x720\n");
+}
+
+}  // namespace orltest
