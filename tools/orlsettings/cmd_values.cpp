@@ -120,7 +120,7 @@ int RunSet(Context& ctx, const std::string& path, const std::string& given) {
     ok = orlSettings_SetString(h, p.c_str(), t.c_str());
   } else if (kind == "integer") {
     if (!ParseInteger(given, &written.integer)) {
-      Refuse(Quote(path) + " holds an integer, and " + Quote(given) + " is not a whole number.");
+      Refuse(Quote(path) + " holds an integer, and " + Quote(given) + " is not a 32-bit whole number.");
     }
     ok = orlSettings_SetInteger(h, p.c_str(), written.integer);
   } else if (kind == "boolean") {

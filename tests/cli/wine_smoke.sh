@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Smoke run of the Windows build of orlsettings under Wine: a fresh default, a write
+# read back by a new process, a refused write, export and import, and the appliance
+# edition under the appliance's program name.
+#   wine_smoke.sh ORLSETTINGS_EXE ORLSETTINGS_DLL
+set -u
+exe="$1"; dll="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+run="$here/../../cmake/wine-run.sh"
+build="$(cd "$(dirname "$exe")" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export ORL_WINE_BUILD_DIR="$build"
+failures=0
+
+# A Unix path as Wine's Z: drive names it.
+winpath() { printf 'Z:%s' "$(printf '%s' "$1" | sed 's|/|\\|g')"; }
+settings="$(winpath "$work/settings.bin")"
+blob="$(winpath "$work/backup.ocfg")"
+
+# tool PROGRAM ARGS...: runs under Wine; sets $out (without carriage returns), $err, $code.
+tool() {
+  local program="$1"; shift
+  "$run" "$program" "$@" >"$work/out" 2>"$work/err"
+  code=$?
+  out="$(tr -d '\r' <"$work/out")"
+  err="$(tr -d '\r' <"$work/err")"
+}
+expect() {  # expect WHAT CONDITION...
+  local what="$1"; shift
+  if ! "$@"; then
+    echo "FAIL: $what (exit $code)"; echo "  stdout: $out"; echo "  stderr: $err"
+    failures=$((failures + 1))
+  fi
+}
+has() { grep -qF -- "$1" <<<"$2"; }
+
+tool "$exe" --file "$settings"
+expect "fresh default summary" [ "$code" = 0 ]
+expect "summary names the renderer edition" has "Edition:       renderer" "$out"
+expect "the missing file is built" [ -s "$work/settings.bin" ]
+
+tool "$exe" set 'processing\artifactRemoval\debandLevel' 2 --file "$settings"
+expect "set an integer" [ "$code" = 0 ]
+# Every run gets a fresh Wine prefix, so this reads the settings file alone.
+tool "$exe" get 'processing\artifactRemoval\debandLevel' --file "$settings" --json
+expect "get it back in a new process" has '"value": 2' "$out"
+
+tool "$exe" set 'processing\artifactRemoval\debandLevel' 9 --file "$settings"
+expect "out-of-range write refused" [ "$code" = 1 ]
+expect "refusal shows the range" has "which allows 0..2." "$err"
+
+tool "$exe" export "$blob" --file "$settings"
+expect "export" [ "$code" = 0 ]
+expect "exported blob" [ "$(head -c 4 "$work/backup.ocfg")" = "ocfg" ]
+printf 'not settings' >"$work/junk.bin"
+tool "$exe" import "$(winpath "$work/junk.bin")" --file "$settings"
+expect "import of a foreign file refused" [ "$code" = 1 ]
+expect "says it is no settings blob" has "is not a settings blob." "$err"
+
+cp "$exe" "$work/TarnRender.exe"
+cp "$dll" "$work/"
+tool "$work/TarnRender.exe" --json --file "$(winpath "$work/tarn.bin")"
+expect "appliance edition under its program name" has '"edition": "appliance"' "$out"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures smoke check(s) failed"
+  exit 1
+fi
+echo "orlsettings.exe smoke run passed"
