@@ -1,6 +1,7 @@
 // Merging stored settings into a fresh default tree.
 #include "settings/merge.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "settings/appliance_mode.h"
@@ -17,14 +18,12 @@ bool StartsWith(const AnsiString& s, const char* prefix) { return s.rfind(prefix
 
 // FindFolder with a UTF-16 key: profiles are matched by their display names, which
 // need not fit the 8-bit code page. Same order and profile-group rule as FindFolder.
-Ref<IFolder> FindFolderByName(const IFolder* f, const NameKey& key, bool recursive) {
+Ref<IFolder> FindFolderByName(const IFolder* f, const NameKey& key, bool recursive);
+
+// The recursive part of FindFolder: below the children of f, with the profile-group rule.
+Ref<IFolder> FindBelowChildren(const IFolder* f, const NameKey& key) {
   if (key.empty()) return nullptr;
   const int32_t n = f->FolderCount();
-  for (int32_t i = 0; i < n; ++i) {
-    Ref<IFolder> c = f->GetFolder(i);
-    if (key.Matches(c->GetID()) || key.Matches(c->GetName())) return c;
-  }
-  if (!recursive) return nullptr;
   if (f->Type_() == kKindProfileRoot) {
     for (int32_t i = 0; i < n; ++i) {
       Ref<IFolder> c = f->GetFolder(i);
@@ -38,6 +37,59 @@ Ref<IFolder> FindFolderByName(const IFolder* f, const NameKey& key, bool recursi
   return nullptr;
 }
 
+Ref<IFolder> FindFolderByName(const IFolder* f, const NameKey& key, bool recursive) {
+  if (key.empty()) return nullptr;
+  for (int32_t i = 0; i < f->FolderCount(); ++i) {
+    Ref<IFolder> c = f->GetFolder(i);
+    if (key.Matches(c->GetID()) || key.Matches(c->GetName())) return c;
+  }
+  return recursive ? FindBelowChildren(f, key) : nullptr;
+}
+
+// The first own child folder of a target whose id or display name matches a key, by
+// folded key: the first step of FindFolder, without scanning the children again for
+// every stored folder (a group with many profiles, a devices folder with many devices).
+// Built on first use; the merge drops it whenever the target's own list may change.
+class OwnChildIndex {
+ public:
+  explicit OwnChildIndex(IFolder* target) : target_(target) {}
+  Ref<IFolder> Find(const WideString& key) {
+    if (!target_ || key.empty()) return nullptr;
+    if (!built_) Build();
+    auto it = first_.find(FoldName(key));
+    return it == first_.end() ? nullptr : target_->GetFolder(it->second);
+  }
+  void Invalidate() {
+    built_ = false;
+    first_.clear();
+  }
+
+ private:
+  void Build() {
+    for (int32_t i = 0; i < target_->FolderCount(); ++i) {
+      Ref<IFolder> c = target_->GetFolder(i);
+      first_.emplace(FoldName(AnsiToWide(c->GetID())), i);
+      first_.emplace(FoldName(c->GetName()), i);
+    }
+    built_ = true;
+  }
+  IFolder* target_;
+  bool built_ = false;
+  std::unordered_map<WideString, int32_t> first_;
+};
+
+// FindFolder (recursive) of T by id: its own children through the index, then T's
+// own search (which scans them once more, only on a miss).
+Ref<IFolder> FindIdInTarget(IFolder* T, OwnChildIndex& own, const AnsiString& id) {
+  if (Ref<IFolder> hit = own.Find(AnsiToWide(id))) return hit;
+  return T->FindFolder(id, true);
+}
+// The same by display name (profiles), with the descent of FindFolder.
+Ref<IFolder> FindNameInTarget(IFolder* T, OwnChildIndex& own, const WideString& name) {
+  if (Ref<IFolder> hit = own.Find(name)) return hit;
+  return FindBelowChildren(T, NameKey(name));
+}
+
 // One merge: the fresh root R, the place of last resort for lookups.
 class Merger {
  public:
@@ -46,13 +98,14 @@ class Merger {
   // S: stored folder; T: its target in the fresh tree, or null.
   void MergeFolder(const IFolder* S, IFolder* T, bool category, bool profile, bool page) {
     const bool here = appliance_ && S->GetID() == "profiles";
+    OwnChildIndex own(T);
     const int32_t folders = S->FolderCount();
     for (int32_t i = 0; i < folders; ++i) {
       Ref<IFolder> C = S->GetFolder(i);
       if (!here && !category) {
-        MergeOrdinaryChild(C.get(), T, profile);
+        MergeOrdinaryChild(C.get(), T, own, profile);
       } else if (T) {
-        MergeApplianceProfilesChild(C.get(), T, here, category);
+        MergeApplianceProfilesChild(C.get(), T, own, here, category);
       }
     }
     if (page) {
@@ -63,37 +116,34 @@ class Merger {
   }
 
  private:
-  void MergeOrdinaryChild(IFolder* C, IFolder* T, bool profile) {
+  // Every branch that adds to T's own list, or merges into T itself (whose own list the
+  // nested merge may change), drops T's index.
+  void MergeOrdinaryChild(IFolder* C, IFolder* T, OwnChildIndex& own, bool profile) {
     if (profile) {
       // A page inside an appliance profile: matched by id, created from the catalogue.
       if (!T) return;
-      Ref<IFolder> target = T->FindFolder(C->GetID(), true);
+      Ref<IFolder> target = FindIdInTarget(T, own, C->GetID());
       if (!target) {
         if (Ref<IFolder> page = R_->FindFolder(C->GetID(), true)) {
           target = MakeRef<TISimpleFolder>(page->GetID(), page->GetName(), page->TabName(), page->TabVersion(),
                                            page->TabCompatible(), page->Help(), page->Reserved(), T);
           T->AddFolder(target);
+          own.Invalidate();
         }
       }
       if (target) MergeFolder(C, target.get(), false, false, true);
     } else if (C->Type_() == kKindProfileRoot && T && C->FolderCount() > 0) {
       MergeProfileGroup(C, T);
-    } else if (C->Type_() == kKindProfile) {
-      IFolder* target = nullptr;
-      Ref<IFolder> found;
-      if (T) {
-        found = FindFolderByName(T, NameKey(C->GetName()), true);
-        target = found ? found.get() : T;
-      }
-      MergeFolder(C, target, false, false, false);
+      own.Invalidate();
     } else {
-      IFolder* target = nullptr;
       Ref<IFolder> found;
       if (T) {
-        found = T->FindFolder(C->GetID(), true);
-        target = found ? found.get() : T;
+        found = C->Type_() == kKindProfile ? FindNameInTarget(T, own, C->GetName())
+                                           : FindIdInTarget(T, own, C->GetID());
       }
+      IFolder* target = found ? found.get() : T;
       MergeFolder(C, target, false, false, false);
+      if (target == T) own.Invalidate();
     }
   }
 
@@ -113,26 +163,28 @@ class Merger {
     std::vector<Ref<IFolder>> created{group->GetFolder(0)};
     for (int32_t j = 1; j < C->FolderCount(); ++j)
       created.push_back(Ref<IFolder>(group->AddProfile(C->GetFolder(j)->GetName())));
+    OwnChildIndex own(group.get());
     for (int32_t j = 0; j < C->FolderCount(); ++j) {
       Ref<IFolder> stored = C->GetFolder(j);
       if (stored->Type_() == kKindProfile && created[j]) {
         MergeFolder(stored.get(), created[j].get(), false, false, false);
       } else {
-        MergeOrdinaryChild(stored.get(), group.get(), false);
+        MergeOrdinaryChild(stored.get(), group.get(), own, false);
       }
     }
     MergeValues(C, group.get(), false);
   }
 
   // Children of the appliance's "profiles" folder (here) and of its categories.
-  void MergeApplianceProfilesChild(IFolder* C, IFolder* T, bool here, bool category) {
+  void MergeApplianceProfilesChild(IFolder* C, IFolder* T, OwnChildIndex& own, bool here, bool category) {
     const AnsiString& id = C->GetID();
     if (StartsWith(id, "custom") ||
         (category && (StartsWith(id, "displayProfiles") || StartsWith(id, "sourceProfiles")))) {
       Ref<IFolder> created = MakeRef<TISimpleFolder>(id, C->GetName(), "NoneTab", 1, 1, WideString(), AnsiString(), T);
       T->AddFolder(created);
+      own.Invalidate();
       MergeFolder(C, created.get(), here, category, false);
-    } else if (Ref<IFolder> existing = T->FindFolder(id, true)) {
+    } else if (Ref<IFolder> existing = FindIdInTarget(T, own, id)) {
       MergeFolder(C, existing.get(), here, category, false);
     }
   }
