@@ -217,10 +217,93 @@ ORL_API void ORL_CALL orlSettings_RecheckProfiles(orlHandle handle);
 ORL_API orlBool ORL_CALL orlSettings_GetProfileRuleMessages(orlHandle handle, orlChar* buffer, int32_t* length);
 
 /* ---- Appliance profile pages, inheritance, temporary profile ---------------------- */
-/* (profiles, appliance) */
+/* The appliance keeps its profiles below "profiles": categories (customProfileGroupN,
+ * sourceProfiles, displayProfiles, the signal categories such as resProfiles, and
+ * xtraProfiles with the temporary profile), each holding profiles whose pages hold only
+ * the settings they override. Ids are 8-bit texts (a null id is empty and names
+ * nothing); an id names its category by the part before its first "_", so a profile id
+ * such as "customProfileGroup2_profile3" names the category and the profile. The
+ * number of a profile is read after "profile" in the part after the first "_".
+ * These exports work on any tree: one without "profiles" gives 0, false or null.
+ * Every export that changes the tree saves when its result is true (or above 0). None
+ * sets the thread's last error. */
+
+/* A new category "customProfileGroupN" (N the smallest free number) with the display
+ * name, an "activeProfileId" of 0 and a first profile "Profile 1". Result N, or 0. */
+ORL_API int32_t ORL_CALL orlSettings_CreateTarnProfileGroup(orlHandle handle, const orlChar* name);
+ORL_API orlBool ORL_CALL orlSettings_RenameTarnProfileGroup(orlHandle handle, const char* id, const orlChar* name);
+/* Removes the category with all its profiles and pages (built-in ones too). */
+ORL_API orlBool ORL_CALL orlSettings_DeleteTarnProfileGroup(orlHandle handle, const char* id);
+/* A new, empty profile "<category>_profileN" of the category named by id. Result N, or 0. */
+ORL_API int32_t ORL_CALL orlSettings_CreateTarnProfile(orlHandle handle, const char* id, const orlChar* name);
+ORL_API orlBool ORL_CALL orlSettings_RenameTarnProfile(orlHandle handle, const char* id, const orlChar* name);
+/* The category's activeProfileId stays as it was. */
+ORL_API orlBool ORL_CALL orlSettings_DeleteTarnProfile(orlHandle handle, const char* id);
+/* Stores the profile's number in its category's activeProfileId (no set-value callback).
+ * False for a category without one (the signal categories) or an id without a number. */
+ORL_API orlBool ORL_CALL orlSettings_ActivateTarnProfile(orlHandle handle, const char* id);
+ORL_API orlBool ORL_CALL orlSettings_IsActiveTarnProfile(orlHandle handle, const char* id);
+/* Adds an empty page folder shaped like the page of that id in a fresh default tree;
+ * false when the profile already holds it or the page does not exist. */
+ORL_API orlBool ORL_CALL orlSettings_AddPageToTarnProfile(orlHandle handle, const char* id, const char* page);
+ORL_API orlBool ORL_CALL orlSettings_DeletePageFromTarnProfile(orlHandle handle, const char* id, const char* page);
+/* Returns a setting of a profile page to inheritance by removing the page's own value
+ * with exactly that id. An id without "_" (such as "temporary") names a folder anywhere
+ * below "profiles". */
+ORL_API orlBool ORL_CALL orlSettings_InheritTarnSetting(orlHandle handle, const char* id, const char* page,
+                                                        const char* value);
+/* The same by a value path below "profiles" ("profiles\" is put in front when missing);
+ * the value is searched at any depth below the path's folder. False without a backslash. */
+ORL_API orlBool ORL_CALL orlSettings_InheritTarnSetting2(orlHandle handle, const orlChar* path);
+/* True when the page does not exist or holds no own value of that id or name. */
+ORL_API orlBool ORL_CALL orlSettings_IsInheritTarnSetting(orlHandle handle, const char* id, const char* page,
+                                                          const char* value);
+/* The profiles for a page as a list of entries "id|label|" (a "|" inside an id or label
+ * shows as "/"), the label being "category name: profile name":
+ *   mode 0: the profiles that do not hold the page;
+ *   mode 1: the profiles that hold it;
+ *   mode 2: the profiles of the categories with an activeProfileId, the active one
+ *           marked "category name: *profile name";
+ *   mode 3: every profile but the temporary one, those holding the page marked, and
+ *           after the last profile of each custom category the entry
+ *           "<category>_new|category name: Save to New Profile|".
+ * A LocalAlloc text the caller frees with LocalFree; null when no entry was listed. */
+ORL_API orlChar* ORL_CALL orlSettings_EnumTarnPageProfiles(orlHandle handle, const char* page, int32_t mode);
+
+/* Empties the temporary profile (its own values and those of its pages); true when any
+ * value was removed. */
+ORL_API orlBool ORL_CALL orlSettings_ClearTemporaryProfiles(orlHandle handle);
+/* Writes the temporary values of a page into the page of the profile at target (a
+ * folder path such as "profiles\customProfileGroup1\customProfileGroup1_profile1"),
+ * or into the base settings when target is null or empty, creating them in a profile
+ * page where missing and telling the set-value callback of each; then empties the
+ * temporary page. True when at least one value was stored; false, with the temporary
+ * values kept, when the temporary page or the target page does not exist. */
+ORL_API orlBool ORL_CALL orlSettings_StoreTemporaryValues(orlHandle handle, const char* page, const orlChar* target);
+/* True when some active profile (selectable or signal category) holds its own copy of
+ * the setting; the temporary profile does not count. */
+ORL_API orlBool ORL_CALL orlSettings_IsTarnValueProfiled(orlHandle handle, const char* valueId);
 
 /* ---- Displays --------------------------------------------------------------------- */
-/* (displays) */
+/* The current display is the one whose identification matched the monitor last given to
+ * orlSettings_Init or orlSettings_SetMonitor; display-specific settings are read and
+ * written in its device folder. */
+
+/* Makes monitor the current display (a null monitor changes nothing). */
+ORL_API void ORL_CALL orlSettings_SetMonitor(orlHandle handle, orlMonitor monitor);
+/* Copies the current display's device identifier (at most 16 characters) with its NUL
+ * into buffer, which must hold 17 bytes; never more is written. False when there is no
+ * current display, and false with an empty string for an identifier that would not
+ * fit. */
+ORL_API orlBool ORL_CALL orlSettings_GetMonitorDeviceId(orlHandle handle, char* buffer);
+/* Whether the current display's EDID announces HDR (SMPTE ST 2084); false without one. */
+ORL_API orlBool ORL_CALL orlSettings_DoesMonitorSupportHdr(orlHandle handle);
+/* The current display's deepest colour depth per channel: 8, 10, 12 or 16 (8 without
+ * an EDID). */
+ORL_API int32_t ORL_CALL orlSettings_GetMonitorBitdepth(orlHandle handle);
+/* The current display's EDID: *edid receives a LocalAlloc copy, the result is its
+ * length; 0 and a null pointer when there is none. */
+ORL_API int32_t ORL_CALL orlSettings_GetMonitorEdid(orlHandle handle, void** edid);
 
 /* ---- Lens memory ------------------------------------------------------------------ */
 /* These take no handle and act on the whole process. */

@@ -1,26 +1,21 @@
 // The load steps of the display and profile subsystems.
 #include "store/load_hooks.h"
 
+#include "displays/device_folders.h"
+#include "displays/monitor_detection.h"
+#include "displays/render_target.h"
+
 namespace orl {
 
-// Seam for displays/: monitor detection (EnumerateMonitors).
-void DetectMonitors(IFolder* root) { (void)root; }
+void DetectMonitors(IFolder* root) { EnumerateMonitors(root); }
 
-// Seam for displays/: RenameIdentifications.
-void RenameIdentificationFolders(IFolder* root) { (void)root; }
+void RenameIdentificationFolders(IFolder* root) { RenameIdentifications(root); }
 
-// Seam for displays/: SelectRenderTarget.
 AnsiString SelectRenderTargetFor(IFolder* root, orlMonitor monitor) {
-  (void)root;
-  (void)monitor;
-  return AnsiString();
+  return SelectRenderTarget(root, reinterpret_cast<MonitorHandle>(monitor));
 }
 
-// Seam for displays/: CopyStoredDevices.
-void CopyStoredDeviceFolders(IFolder* storedRoot, IFolder* freshRoot) {
-  (void)storedRoot;
-  (void)freshRoot;
-}
+void CopyStoredDeviceFolders(IFolder* storedRoot, IFolder* freshRoot) { CopyStoredDevices(storedRoot, freshRoot); }
 
 void ResetProfilesAfterLoad(IFolder* root) {
   if (root) root->ResetProfiles();
