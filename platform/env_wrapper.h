@@ -53,6 +53,7 @@ class EnvWrapper : public Env {
   uint64_t NowMillis() override { return target_->NowMillis(); }
   void SleepMillis(uint32_t ms) override { target_->SleepMillis(ms); }
   LocalTime Now() override { return target_->Now(); }
+  LocalTime UtcNow() override { return target_->UtcNow(); }
   std::unique_ptr<ThreadHandle> StartThread(std::function<void()> fn, bool holdsModule = false) override {
     return target_->StartThread(std::move(fn), holdsModule);
   }
