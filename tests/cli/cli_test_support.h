@@ -64,6 +64,9 @@ class CliTest : public ::testing::Test {
       if (fs::create_directory(dir_, ec)) break;
     }
     fs::create_directory(dir_ / "config");
+    // No monitors unless a test connects some: an empty DRM connector tree.
+    fs::create_directory(dir_ / "drm");
+    SetEnv("ORL_DRM_ROOT", (dir_ / "drm").string());
   }
   void TearDown() override {
     std::error_code ec;
@@ -83,6 +86,9 @@ class CliTest : public ::testing::Test {
     return p;
   }
 
+  // An environment variable for every later run (replacing one of the same name).
+  void SetEnv(const std::string& name, const std::string& value) { extraEnv_.push_back(name + "=" + value); }
+
   Result Tool(const std::vector<std::string>& args) { return Start(ORL_TOOL, args); }
   Result Appliance(const std::vector<std::string>& args) { return Start(ApplianceProgram(), args); }
 
@@ -91,8 +97,11 @@ class CliTest : public ::testing::Test {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       std::string s = *e;
-      if (s.rfind("HOME=", 0) && s.rfind("XDG_CONFIG_HOME=", 0) && s.rfind("ORL_REGISTRY_ROOT=", 0)) env.push_back(s);
+      bool replaced = !s.rfind("HOME=", 0) || !s.rfind("XDG_CONFIG_HOME=", 0) || !s.rfind("ORL_REGISTRY_ROOT=", 0);
+      for (const std::string& extra : extraEnv_) replaced = replaced || !s.rfind(extra.substr(0, extra.find('=') + 1), 0);
+      if (!replaced) env.push_back(s);
     }
+    env.insert(env.end(), extraEnv_.begin(), extraEnv_.end());
     env.push_back("HOME=" + dir_.string());
     env.push_back("XDG_CONFIG_HOME=" + (dir_ / "config").string());
     env.push_back("ORL_REGISTRY_ROOT=" + (dir_ / "registry").string());
@@ -127,6 +136,7 @@ class CliTest : public ::testing::Test {
   }
 
   fs::path dir_;
+  std::vector<std::string> extraEnv_;
 };
 
 // The messages of a refused run: exactly one line on standard error.

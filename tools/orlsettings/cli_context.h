@@ -44,7 +44,9 @@ void AddBrowseCommands(CLI::App& app, Context& ctx);
 void AddValueCommands(CLI::App& app, Context& ctx);
 void AddStringCommands(CLI::App& app, Context& ctx);
 void AddTransferCommands(CLI::App& app, Context& ctx);
+void AddDisplayCommands(CLI::App& app, Context& ctx);
 void AddProfileCommands(CLI::App& app, Context& ctx);
+void AddApplianceCommands(CLI::App& app, Context& ctx);
 
 // The summary the program prints when it is run without a command.
 int RunSummary(Context& ctx);

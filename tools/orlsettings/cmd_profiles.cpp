@@ -254,7 +254,9 @@ int RunRecheck(Context& ctx, const Properties& props) {
       if (b.path == g.path) previous = b.activeId;
     }
     bool changed = previous != g.activeId;
-    if (ctx.json) {
+    if (ctx.json && g.bySignal) {
+      groups.push_back({{"path", g.path}, {"name", g.name}, {"chosenBy", "signal"}});
+    } else if (ctx.json) {
       groups.push_back({{"path", g.path}, {"name", g.name}, {"active", g.activeName}, {"changed", changed}});
     } else if (g.bySignal) {
       PrintLine(g.name + ": chosen by the incoming video");

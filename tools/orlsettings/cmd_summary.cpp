@@ -38,6 +38,10 @@ int RunSummary(Context& ctx) {
   orlSettings_GetRevision(s.handle(), &revision);
   SettingsRecord record = ctx.Record();
   std::vector<DisplayInfo> displays = Displays(record);
+  // The current display is the one the library matched to the host's monitor.
+  char currentId[17] = {};
+  if (!orlSettings_GetMonitorDeviceId(s.handle(), currentId)) currentId[0] = 0;
+  for (DisplayInfo& d : displays) d.renderTarget = !d.id.empty() && d.id == currentId;
   std::vector<GroupInfo> groups = ProfileGroups(record, appliance);
   const char* edition = appliance ? "appliance" : "renderer";
 

@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
   AddValueCommands(app, ctx);
   AddStringCommands(app, ctx);
   AddTransferCommands(app, ctx);
+  AddDisplayCommands(app, ctx);
   AddProfileCommands(app, ctx);
+  AddApplianceCommands(app, ctx);
 
   std::vector<std::string> args = CommandLineArguments(argc, argv);
   if (!args.empty()) args.erase(args.begin());

@@ -13,7 +13,7 @@ namespace orlcli {
 struct DisplayInfo {
   std::string id, name, deviceType;  // the device folder
   bool connected = false;            // one of its identifications is active
-  bool renderTarget = false;         // one of its identifications is the render target
+  bool renderTarget = false;         // one of its identifications carries the render-target mark
 };
 // The device folders of the top-level "devices" folder, in list order.
 std::vector<DisplayInfo> Displays(const SettingsRecord& record);
