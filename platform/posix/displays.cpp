@@ -8,8 +8,8 @@
 //
 // The root is $ORL_DRM_ROOT when set (tests build a small tree there), else
 // /sys/class/drm. Every connected connector is one adapter output with one monitor,
-// named as Windows names them: "\\.\DISPLAYn" and "\\.\DISPLAYn\Monitor0", numbered
-// in the order the process first sees the connectors. The adapter's device id is the
+// named as Windows names them: "\\.\DISPLAYn" and "\\.\DISPLAYn\Monitor0", n being the
+// connector's position among all connectors of the tree. The adapter's device id is the
 // card's PCI id ("PCI\VEN_10DE&DEV_1B80"); the monitor's is a device interface path
 // ("\\?\DISPLAY#DEL413C#card0-HDMI-A-1#{...}") or the older "MONITOR\..." form. As the
 // system does on Windows, the monitor's EDID is published in the registry emulation
@@ -21,8 +21,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <map>
-#include <mutex>
 
 #include "platform/posix/posix_env.h"
 
@@ -63,6 +61,7 @@ struct Connector {
   std::string name;  // "card0-HDMI-A-1"
   std::string card;  // "card0"
   std::string path;
+  int number = 0;    // one-based position among all connectors, connected or not
 };
 
 std::string DrmRoot(Env* env) {
@@ -70,40 +69,33 @@ std::string DrmRoot(Env* env) {
   return root.empty() ? kDefaultDrmRoot : root;
 }
 
-// The connected connectors in name order.
+// The connected connectors in name order. A connector's number is its position among
+// all connectors, connected or not: the kernel keeps a connector while its card is
+// there, so the number stays with it however monitors come and go, and every copy of
+// this layer in a process numbers alike.
 std::vector<Connector> ConnectedConnectors(Env* env) {
   const std::string root = DrmRoot(env);
-  std::vector<Connector> out;
+  std::vector<std::string> names;
   DIR* d = opendir(root.c_str());
-  if (!d) return out;
+  if (!d) return {};
   while (dirent* e = readdir(d)) {
     const std::string name = e->d_name;
     const size_t dash = name.find('-');
     if (name.rfind("card", 0) != 0 || dash == std::string::npos || dash == 4) continue;
     if (name.find_first_not_of("0123456789", 4) != dash) continue;
-    Connector c{name, name.substr(0, dash), root + "/" + name};
-    if (FirstLine(c.path + "/status") == "connected") out.push_back(std::move(c));
+    names.push_back(name);
   }
   closedir(d);
-  std::sort(out.begin(), out.end(), [](const Connector& a, const Connector& b) { return a.name < b.name; });
+  std::sort(names.begin(), names.end());
+  std::vector<Connector> out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    Connector c{names[i], names[i].substr(0, names[i].find('-')), root + "/" + names[i], static_cast<int>(i) + 1};
+    if (FirstLine(c.path + "/status") == "connected") out.push_back(std::move(c));
+  }
   return out;
 }
 
-// Display numbers stay with a connector for the life of the process.
-int DisplayNumber(const std::string& connector) {
-  static std::mutex mu;
-  static std::map<std::string, int> numbers;
-  std::lock_guard<std::mutex> lock(mu);
-  auto it = numbers.find(connector);
-  if (it != numbers.end()) return it->second;
-  const int n = static_cast<int>(numbers.size()) + 1;
-  numbers.emplace(connector, n);
-  return n;
-}
-
-WideString AdapterName(const Connector& c) {
-  return AnsiToWide("\\\\.\\DISPLAY" + std::to_string(DisplayNumber(c.name)));
-}
+WideString AdapterName(const Connector& c) { return AnsiToWide("\\\\.\\DISPLAY" + std::to_string(c.number)); }
 
 // "0x10de" as "10DE"; empty when the file is missing or not a number.
 std::string PciHex(const std::string& path) {
@@ -172,7 +164,7 @@ std::vector<MonitorInfo> PosixEnv::EnumMonitors() {
   std::vector<MonitorInfo> out;
   for (const Connector& c : ConnectedConnectors(this)) {
     MonitorInfo m;
-    m.handle = reinterpret_cast<MonitorHandle>(static_cast<uintptr_t>(DisplayNumber(c.name)));
+    m.handle = reinterpret_cast<MonitorHandle>(static_cast<uintptr_t>(c.number));
     m.deviceName = AdapterName(c);
     int w = 0, h = 0;
     if (std::sscanf(FirstLine(c.path + "/modes").c_str(), "%dx%d", &w, &h) == 2) {
