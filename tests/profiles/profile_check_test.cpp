@@ -100,6 +100,53 @@ TEST_F(ProfileCheckTest, AProjectorGroupWaitsForBarDetectionBeforeMovingTheLens)
   EXPECT_EQ(lensRequests_, (std::vector<LensRequest>{{"JvcProjector", "10.0.0.5", 2}}));
 }
 
+// The wait for the bars holds only when every condition of the tree holds; breaking
+// any one of them lets the rules choose at once.
+TEST_F(ProfileCheckTest, EachConditionOfTheLensMemoryWaitIsNeeded) {
+  struct Case {
+    const char* name;
+    const char* deviceType = "beamer";
+    bool deviceActive = true;
+    const char16_t* ipType = u"JvcProjector";
+    int detectBars = 1;  // 1 true, 0 false, -1 no such value
+    int secondMemory = 2;
+    bool screenPage = true;
+    bool lensMemoryEnabled = true;
+    bool waits = false;
+  } cases[] = {
+      {.name = "every condition holds", .waits = true},
+      {.name = "not a projector", .deviceType = "display"},
+      {.name = "device not active", .deviceActive = false},
+      {.name = "no IP control", .ipType = u"na"},
+      {.name = "bar detection off", .detectBars = 0},
+      {.name = "no bar detection value", .detectBars = -1},
+      {.name = "one lens memory for all", .secondMemory = 1},
+      {.name = "no screen page", .screenPage = false},
+      {.name = "lens-memory handling off", .lensMemoryEnabled = false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lensMemoryEnabled_ = c.lensMemoryEnabled;
+    env_.registry.clear();  // no remembered profile: the reset activates P1
+    DeviceTree t = MakeDeviceTree(c.deviceType, c.deviceActive, c.ipType);
+    if (c.detectBars >= 0) AddBool(t.root.get(), "detectBars", c.detectBars == 1);
+    Ref<IProfileRoot> g = MakeScreenGroup(t.device.get(), {{true, 1}, {true, c.secondMemory}});
+    if (!c.screenPage) {
+      for (int i = 0; i < g->FolderCount(); ++i) {
+        Ref<IFolder> page = g->GetFolder(i)->GetFolder(0);
+        page->SetID("lensPage");
+        page->SetName(u"lens page");
+      }
+    }
+    SetStr(g.get(), "autoselectRules", u"if (ar > 2) 'P2' else 'P1'");
+    t.root->ResetProfiles();
+    TestFields waiting;
+    waiting.Number("ar", 2.35).Bool("blackbarsdetected", false);
+    EXPECT_EQ(CheckProfileGroups(t.root.get(), waiting.Get(), nullptr), !c.waits);
+    EXPECT_EQ(ProfileAt(g.get(), 1)->IsActive(), !c.waits);
+  }
+}
+
 TEST_F(ProfileCheckTest, TheDisplayFieldNamesTheCurrentDisplayDevice) {
   DeviceTree t = MakeDeviceTree("display", false);
   Ref<TIDevice> receiver = MakeRef<TIDevice>("R", u"AV Receiver", "DeviceTab", 1, 1, u"", "", nullptr, "receiver");
