@@ -124,8 +124,12 @@ struct Parser {
 }  // namespace
 
 Ref<IFolder> ParseSettingsDescription(const WideString& text, size_t& cursor, IFolder* parent) {
+  // The folders above parent count towards the nesting bound, so that the tree parsed
+  // into stays within what the tree reader accepts.
+  int openFolders = 0;
+  for (const IFolder* f = parent; f; f = f->Parent()) ++openFolders;
   Parser p{text, cursor};
-  Ref<IFolder> result = p.Level(parent, 0);
+  Ref<IFolder> result = p.Level(parent, openFolders);
   return parent ? nullptr : result;
 }
 

@@ -7,8 +7,9 @@
 // Anything outside elements is skipped; fields are separated by backslashes; there is
 // no escape. Unknown folder kinds build plain folders, unknown value kinds unknown
 // values; malformed numbers take defaults. The parser reports no errors: a missing ']'
-// or '>' ends parsing there, what was built stays. At most kMaxTreeDepth folders are
-// open at once; text that would open a deeper one is not parsed.
+// or '>' ends parsing there, what was built stays. The tree parsed into never nests
+// deeper than kMaxTreeDepth (the folders above parent count too); text that would
+// open a deeper folder is not parsed.
 #pragma once
 
 #include <cstddef>

@@ -172,5 +172,20 @@ TEST(DescriptionParser, UnclosedFoldersNestAtMostTheTreeDepth) {
   EXPECT_TRUE(ReadFolderRecord(f->Export(), nullptr));
 }
 
+TEST(DescriptionParser, NestingBelowAParentCountsTheParentsDepth) {
+  WideString text;
+  for (int i = 0; i < 1000; ++i) text += u"[folder\\f\\f\\T\\1\\1\\h]";
+  auto root = test::Folder("root");
+  auto page = test::Folder("page");
+  root->AddFolder(page);
+  size_t cursor = 1;
+  ParseSettingsDescription(text, cursor, page.get());
+  int depth = 1;
+  for (const IFolder* p = root.get(); p->FolderCount() > 0; p = p->GetFolder(0).get()) ++depth;
+  EXPECT_EQ(depth, kMaxTreeDepth);
+  // The whole tree, with the folders it held before, still writes a readable record.
+  EXPECT_TRUE(ReadFolderRecord(root->Export(), nullptr));
+}
+
 }  // namespace
 }  // namespace orl
