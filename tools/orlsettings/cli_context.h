@@ -47,6 +47,7 @@ void AddTransferCommands(CLI::App& app, Context& ctx);
 void AddDisplayCommands(CLI::App& app, Context& ctx);
 void AddProfileCommands(CLI::App& app, Context& ctx);
 void AddApplianceCommands(CLI::App& app, Context& ctx);
+void AddLensCommands(CLI::App& app, Context& ctx);
 
 // The summary the program prints when it is run without a command.
 int RunSummary(Context& ctx);

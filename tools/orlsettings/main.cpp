@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   AddDisplayCommands(app, ctx);
   AddProfileCommands(app, ctx);
   AddApplianceCommands(app, ctx);
+  AddLensCommands(app, ctx);
 
   std::vector<std::string> args = CommandLineArguments(argc, argv);
   if (!args.empty()) args.erase(args.begin());
