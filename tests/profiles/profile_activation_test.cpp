@@ -164,6 +164,45 @@ TEST_F(ProfileActivationTest, ResetRequestsTheLensWhenTheProfilesAgree) {
   EXPECT_EQ(lensRequests_, (std::vector<LensRequest>{{"JvcProjector", "10.0.0.5", 4}}));
 }
 
+// The remembered profile is taken only when every condition of a projector group
+// holds; with any one broken the reset falls back to the first profile.
+TEST_F(ProfileActivationTest, EachConditionOfKeepingTheLensIsNeeded) {
+  struct Case {
+    const char* name;
+    bool deviceActive = true;
+    const char16_t* ipType = u"JvcProjector";
+    const char16_t* rules = u"else 'P2'";
+    bool screenPage = true;
+    bool lensMemoryEnabled = true;
+    bool keeps = false;
+  } cases[] = {
+      {.name = "every condition holds", .keeps = true},
+      {.name = "device not active", .deviceActive = false},
+      {.name = "no IP control", .ipType = u"na"},
+      {.name = "no rules", .rules = u""},
+      {.name = "no screen page", .screenPage = false},
+      {.name = "lens-memory handling off", .lensMemoryEnabled = false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lensMemoryEnabled_ = c.lensMemoryEnabled;
+    DeviceTree t = MakeDeviceTree("beamer", c.deviceActive, c.ipType);
+    Ref<IProfileRoot> g = MakeScreenGroup(t.device.get(), {{true, 1}, {true, 2}});
+    if (!c.screenPage) {
+      for (int i = 0; i < g->FolderCount(); ++i) {
+        Ref<IFolder> page = g->GetFolder(i)->GetFolder(0);
+        page->SetID("lensPage");
+        page->SetName(u"lens page");
+      }
+    }
+    SetStr(g.get(), "autoselectRules", c.rules);
+    WriteLastLensMemoryProfile("Profile2{screenConfig}");
+    t.root->ResetProfiles();
+    EXPECT_EQ(ProfileAt(g.get(), 1)->IsActive(), c.keeps);
+    EXPECT_EQ(ProfileAt(g.get(), 0)->IsActive(), !c.keeps);
+  }
+}
+
 TEST_F(ProfileActivationTest, ResetRequestsTheLensOfAnUncoveredScreenPageOnlyInADevice) {
   DeviceTree t = MakeDeviceTree();
   t.device->AddFolder(ScreenPage(true, 6));
