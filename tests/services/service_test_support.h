@@ -34,7 +34,9 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path);
 //   <root>/install/bin           the library's folder
 // The services' configuration (ORL_SERVICE_*) comes only from `vars`, never from the
 // real environment; local drives only from `driveRoots`; the UTC clock stands at `utc`;
-// libcrypto can be hidden.
+// libcrypto can be hidden. No monitors are connected, so that two default trees built
+// one after the other are alike on every system (a detected monitor's device folder
+// gets a new identifier each time).
 class ServiceEnv : public EnvWrapper {
  public:
   ServiceEnv();
@@ -48,6 +50,8 @@ class ServiceEnv : public EnvWrapper {
   WideString ModuleFolder() override;
   std::string GetEnvVar(const char* name) override;
   std::vector<WideString> LocalDriveRoots() override { return driveRoots; }
+  std::vector<MonitorInfo> EnumMonitors() override { return {}; }
+  bool EnumDisplayDevice(const WideString&, uint32_t, bool, DisplayDevice*) override { return false; }
   LocalTime UtcNow() override { return utc; }
   std::unique_ptr<DynamicLibrary> OpenLibrary(const WideString& path) override;
   bool RunProcessAndWait(const WideString& program, const std::vector<WideString>& args, const Bytes& stdinData,
