@@ -31,8 +31,6 @@ class RuleFields {
   RuleFields() = default;
   explicit RuleFields(const RuleFieldLists& lists);
 
-  const RuleFieldLists& lists() const { return lists_; }
-
   // Index of the first entry whose name equals name, or -1.
   int FindNumber(const WideString& name) const { return Find(numberNames_, name); }
   int FindBool(const WideString& name) const { return Find(boolNames_, name); }
