@@ -120,10 +120,10 @@ ORL_API orlBool ORL_CALL orlSettings_SetBinary(orlHandle handle, const orlChar* 
 ORL_API orlBool ORL_CALL orlSettings_PathExists(orlHandle handle, const orlChar* path);
 /* Every string value holding text (exactly, or without regard to case when exact is 0):
  * removed inside the appliance's profiles, emptied elsewhere. True (and saved) when
- * at least one value matched. */
+ * at least one value matched; a null or empty text matches nothing. */
 ORL_API orlBool ORL_CALL orlSettings_DeleteString(orlHandle handle, const orlChar* text, orlBool exact);
 /* Every string value holding oldText receives newText. True (and saved) when at least
- * one value matched. */
+ * one value matched; a null or empty oldText matches nothing. */
 ORL_API orlBool ORL_CALL orlSettings_RenameString(orlHandle handle, const orlChar* oldText, const orlChar* newText, orlBool exact);
 ORL_API orlBool ORL_CALL orlSettings_IsOpenCLNeeded(orlHandle handle);
 
