@@ -52,8 +52,9 @@ ORL_API int32_t ORL_CALL orlSettings_GetMonitorBitdepth(orlHandle handle) {
 }
 
 ORL_API int32_t ORL_CALL orlSettings_GetMonitorEdid(orlHandle handle, void** edid) {
-  if (edid) *edid = nullptr;
+  // A null handle leaves *edid alone, as every export leaves its outputs then.
   return GuardedExport("orlSettings_GetMonitorEdid", handle, int32_t{0}, [&](TSettingsHandle& h) -> int32_t {
+    if (edid) *edid = nullptr;
     const Bytes bytes = Edid(h);
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX) || !edid) return 0;
     void* copy = AllocCallerMemory(bytes.size());
