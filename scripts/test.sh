@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds both configurations and runs every test: native,
-# under Wine, the symbol checks of both libraries and the fuzz targets for a short
-# bounded time. Exits non-zero on any failure, after running everything it can.
+# under Wine, the symbol checks of both libraries, and the short reliability run (the
+# native tests under ASan+UBSan, the concurrency tests under TSan, the fuzz targets for
+# a short bounded time). Exits non-zero on any failure, after running everything it can.
 #   ORL_JOBS          parallel build jobs (default: number of cores)
 #   ORL_FUZZ_SECONDS  seconds per fuzz target (default 20; 0 skips fuzzing)
+#   ORL_RELIABILITY   0 skips the sanitizer builds of the reliability run
 #   ORL_BUILD_ROOT    folder of the build trees (default: build)
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -42,8 +44,13 @@ if step "windows configure" configure_windows && step "windows build" cmake --bu
   step "windows tests (Wine)" ctest --test-dir "$out/windows" --output-on-failure -j 4
 fi
 
-if [ "$fuzz_seconds" != "0" ]; then
-  step "fuzz targets (${fuzz_seconds}s each)" env ORL_BUILD_ROOT="$out" bash scripts/fuzz.sh "$fuzz_seconds"
+reliability_stages=()
+[ "${ORL_RELIABILITY:-1}" != "0" ] && reliability_stages+=(address thread)
+[ "$fuzz_seconds" != "0" ] && reliability_stages+=(fuzz)
+if [ ${#reliability_stages[@]} -gt 0 ]; then
+  step "reliability, short (${reliability_stages[*]}; fuzz ${fuzz_seconds}s each)" \
+    env ORL_BUILD_ROOT="$out" ORL_RELIABILITY_FUZZ_SECONDS="$fuzz_seconds" \
+    bash scripts/reliability.sh --short "${reliability_stages[@]}"
 fi
 
 if [ $status -ne 0 ]; then
