@@ -46,9 +46,12 @@ bool VerifyUpdateDatabase(const Bytes& file, const std::string& updateKeyPem) {
   if (file.size() < kUpdateSignatureSize + kTagSize) return false;
   if (file.find(kUpdateDatabaseTag, 0, kTagSize) != kUpdateSignatureSize) return false;
   Bytes signature = file.substr(0, kUpdateSignatureSize);
-  Bytes recovered = RsaRecoverType1(updateKeyPem, signature).message;
+  RsaRecovery recovered = RsaRecoverType1(updateKeyPem, signature);
+  // Only a whole type 1 block vouches for the digest: with the padding unchecked, a key
+  // with a small public exponent would let anyone make a block that ends in a digest.
+  if (!recovered.wellFormed) return false;
   Bytes digest = Sha256(file.substr(kUpdateSignatureSize));
-  return DigestsMatch(recovered, digest, kSha256Size);
+  return DigestsMatch(recovered.message, digest, kSha256Size);
 }
 
 bool ParseUpdateDatabase(const Bytes& file, TUpdateDatabase* out) {

@@ -46,8 +46,9 @@ constexpr size_t kUpdateSignatureSize = 256;
 extern const char kUpdateDatabaseTag[];  // "TarnUpdateInfos:"
 
 // True when the file is signed by the update key: the public-key recovery of its first
-// 256 bytes is the 32-byte SHA-256 of the bytes from offset 256 to the end, and the
-// first occurrence of the tag starts at offset 256. False without libcrypto.
+// 256 bytes is a well-formed type 1 block (rsa_pkcs1.h) whose message is the 32-byte
+// SHA-256 of the bytes from offset 256 to the end, and the first occurrence of the tag
+// starts at offset 256. False without libcrypto.
 bool VerifyUpdateDatabase(const Bytes& file, const std::string& updateKeyPem);
 
 // Parses header and entries into *out. Every read is bounded by the file and every

@@ -124,6 +124,24 @@ TEST_F(UpdateDatabaseSignature, ValidSignatureWithTheTagElsewhereIsRefused) {
   EXPECT_FALSE(VerifyUpdateDatabase(paddedFile, testing::Keys().publicPkcs1Pem));
 }
 
+TEST_F(UpdateDatabaseSignature, RecoveredDigestCountsOnlyInsideATypeOneBlock) {
+  // Blocks raised with the right private key whose bytes after the first NUL from the
+  // 11th on are the body's digest, but which are no type 1 signature block. With a small
+  // public exponent such blocks can be forged without the private key.
+  std::string body = DbBody({DbEntry{}});
+  std::string digest = testing::OpensslDigest("sha256", body);
+  std::string fill(256 - 3 - digest.size(), char(0xFF));
+  std::string type2 = std::string("\0\x02", 2) + fill + '\0' + digest;
+  std::string noFill = std::string("\0\x01", 2) + std::string(fill.size(), char(0x5A)) + '\0' + digest;
+  for (const std::string& block : {type2, noFill}) {
+    std::string file = testing::OpensslRaw(testing::Keys(), block) + body;
+    ASSERT_EQ(file.size(), 256 + body.size());
+    EXPECT_FALSE(VerifyUpdateDatabase(file, testing::Keys().publicPkcs1Pem));
+  }
+  std::string typeOne = std::string("\0\x01", 2) + fill + '\0' + digest;
+  EXPECT_TRUE(VerifyUpdateDatabase(testing::OpensslRaw(testing::Keys(), typeOne) + body, testing::Keys().publicPkcs1Pem));
+}
+
 TEST(UpdateDatabaseWithoutCrypto, NothingVerifies) {
   testing::ServiceEnv env;
   env.hideCrypto = true;
