@@ -41,8 +41,10 @@ void AddCommonOptions(CLI::App* command, Context& ctx) {
   command->add_flag("--json", ctx.json, "print the result as JSON");
 }
 
-CLI::App* AddCommand(CLI::App& app, Context& ctx, const std::string& name, const std::string& description) {
+CLI::App* AddCommand(CLI::App& app, Context& ctx, const std::string& name, const std::string& description,
+                     const std::string& heading) {
   CLI::App* command = app.add_subcommand(name, description);
+  command->group(heading);
   AddCommonOptions(command, ctx);
   return command;
 }

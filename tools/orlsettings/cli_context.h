@@ -35,8 +35,9 @@ struct Context {
 
 // Adds --file, --json to a command, bound to the context.
 void AddCommonOptions(CLI::App* command, Context& ctx);
-// Adds a command whose callback sets ctx.run.
-CLI::App* AddCommand(CLI::App& app, Context& ctx, const std::string& name, const std::string& description);
+// Adds a command, listed under the heading of its family in the help.
+CLI::App* AddCommand(CLI::App& app, Context& ctx, const std::string& name, const std::string& description,
+                     const std::string& heading = "Settings");
 
 // The command families; each adds its commands to the program.
 void AddSummaryCommand(CLI::App& app, Context& ctx);

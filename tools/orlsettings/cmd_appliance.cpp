@@ -225,9 +225,7 @@ void AddApplianceCommands(CLI::App& app, Context& ctx) {
   static TarnArgs a;
   const char* group = "Appliance (run as TarnRender)";
   auto add = [&](const char* name, const char* what) {
-    CLI::App* c = AddCommand(app, ctx, name, what);
-    c->group(group);
-    return c;
+    return AddCommand(app, ctx, name, what, group);
   };
   auto bind = [&ctx](CLI::App* c, int (*run)(Context&, const TarnArgs&)) {
     c->callback([&ctx, run] { ctx.run = [&ctx, run] { return run(ctx, a); }; });

@@ -85,7 +85,8 @@ int RunMonitors(Context& ctx) {
 }  // namespace
 
 void AddDisplayCommands(CLI::App& app, Context& ctx) {
-  CLI::App* m = AddCommand(app, ctx, "monitors", "list the connected monitors with their names, HDR support and bit depth");
+  CLI::App* m = AddCommand(app, ctx, "monitors", "list the connected monitors with their names, HDR support and bit depth",
+                            "Displays and projectors");
   m->callback([&ctx] { ctx.run = [&ctx] { return RunMonitors(ctx); }; });
 }
 

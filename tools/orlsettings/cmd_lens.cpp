@@ -126,7 +126,8 @@ int RunLens(Context& ctx, const LensArgs& a) {
 
 void AddLensCommands(CLI::App& app, Context& ctx) {
   static LensArgs a;
-  CLI::App* c = AddCommand(app, ctx, "lens", "recall a lens memory of a projector and wait until it has moved");
+  CLI::App* c = AddCommand(app, ctx, "lens", "recall a lens memory of a projector and wait for the end of the recall",
+                         "Displays and projectors");
   c->add_option("PROJECTOR", a.family, "jvc or sony")->required();
   c->add_option("ADDRESS", a.address, "the projector's IPv4 address")->required();
   c->add_option("NUMBER", a.number, "lens memory 0 to 9")->required();

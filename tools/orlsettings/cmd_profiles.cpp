@@ -247,6 +247,8 @@ int RunRecheck(Context& ctx, const Properties& props) {
   }
 
   nlohmann::json groups = nlohmann::json::array();
+  int shown = 0;
+  bool signal = false;
   for (const GroupInfo& g : after) {
     if (!g.autoselect && !appliance) continue;
     std::string previous;
@@ -254,21 +256,25 @@ int RunRecheck(Context& ctx, const Properties& props) {
       if (b.path == g.path) previous = b.activeId;
     }
     bool changed = previous != g.activeId;
+    signal = signal || g.bySignal;
     if (ctx.json && g.bySignal) {
       groups.push_back({{"path", g.path}, {"name", g.name}, {"chosenBy", "signal"}});
     } else if (ctx.json) {
       groups.push_back({{"path", g.path}, {"name", g.name}, {"active", g.activeName}, {"changed", changed}});
-    } else if (g.bySignal) {
-      PrintLine(g.name + ": chosen by the incoming video");
-    } else {
+    } else if (!g.bySignal) {
       PrintLine(g.name + ": " + (g.activeId.empty() ? "no profile active" : Quote(g.activeName)) +
                 (changed ? " (newly chosen)" : ""));
+      ++shown;
     }
   }
+  bool anyChange = revisionAfter != revisionBefore;
   if (ctx.json) {
-    PrintJson({{"changed", revisionAfter != revisionBefore}, {"revision", revisionAfter}, {"groups", groups},
-               {"messages", failures}});
-  } else if (groups.empty() && after.empty()) {
+    PrintJson({{"changed", anyChange}, {"revision", revisionAfter}, {"groups", groups}, {"messages", failures}});
+  } else if (signal) {
+    // The signal profiles' flags live in the library alone; only the fact of a change shows.
+    PrintLine(std::string("Signal profiles classified for this video: ") +
+              (anyChange ? "the selection changed." : "nothing changed."));
+  } else if (shown == 0) {
     PrintLine("No profile group chooses its profile automatically.");
   }
   for (const std::string& f : failures) PrintError(f);
@@ -278,44 +284,45 @@ int RunRecheck(Context& ctx, const Properties& props) {
 }  // namespace
 
 void AddProfileCommands(CLI::App& app, Context& ctx) {
+  const std::string kHeading = "Renderer profiles";
   static ProfileArgs a;
   static Properties props;
-  CLI::App* c = AddCommand(app, ctx, "groups", "list profile groups (all of them, or those of FOLDER) and their profiles");
+  CLI::App* c = AddCommand(app, ctx, "groups", "list profile groups (all of them, or those of FOLDER) and their profiles", kHeading);
   c->add_option("FOLDER", a.folder, "folder whose groups to list");
   c->callback([&ctx] { ctx.run = [&ctx] { return RunGroups(ctx, a.folder); }; });
 
-  c = AddCommand(app, ctx, "profiles", "list the profiles of a group; * marks the active one");
+  c = AddCommand(app, ctx, "profiles", "list the profiles of a group; * marks the active one", kHeading);
   c->add_option("GROUP", a.group, "group path, e.g. processing\\Profile Group 1")->required();
   c->callback([&ctx] { ctx.run = [&ctx] { return RunProfiles(ctx, a.group); }; });
 
-  c = AddCommand(app, ctx, "create-group", "gather pages of a folder into a new profile group");
+  c = AddCommand(app, ctx, "create-group", "gather pages of a folder into a new profile group", kHeading);
   c->add_option("FOLDER", a.folder, "folder that holds the pages")->required();
   c->add_option("PAGES", a.pages, "ids or names of the pages")->required();
   c->add_option("--name", a.groupName, "the group's name (default: Profile Group N)");
   c->add_option("--first-profile", a.firstProfile, "name of the group's first profile");
   c->callback([&ctx] { ctx.run = [&ctx] { return RunCreateGroup(ctx, a); }; });
 
-  c = AddCommand(app, ctx, "delete-group", "dissolve a group that holds one profile, returning its pages");
+  c = AddCommand(app, ctx, "delete-group", "dissolve a group that holds one profile, returning its pages", kHeading);
   c->add_option("GROUP", a.group, "group path")->required();
   c->callback([&ctx] { ctx.run = [&ctx] { return RunDeleteGroup(ctx, a); }; });
 
-  c = AddCommand(app, ctx, "add-profile", "add a profile holding the group's pages in their default state");
+  c = AddCommand(app, ctx, "add-profile", "add a profile holding the group's pages in their default state", kHeading);
   c->add_option("GROUP", a.group, "group path")->required();
   c->add_option("NAME", a.newName, "the new profile's name")->required();
   c->callback([&ctx] { ctx.run = [&ctx] { return RunAddProfile(ctx, a); }; });
 
-  c = AddCommand(app, ctx, "copy-profile", "add a profile with the values of another");
+  c = AddCommand(app, ctx, "copy-profile", "add a profile with the values of another", kHeading);
   c->add_option("GROUP", a.group, "group path")->required();
   c->add_option("PROFILE", a.profile, "profile to copy")->required();
   c->add_option("NAME", a.newName, "the new profile's name")->required();
   c->callback([&ctx] { ctx.run = [&ctx] { return RunCopyProfile(ctx, a); }; });
 
-  c = AddCommand(app, ctx, "delete-profile", "delete a profile of a group that holds several");
+  c = AddCommand(app, ctx, "delete-profile", "delete a profile of a group that holds several", kHeading);
   c->add_option("GROUP", a.group, "group path")->required();
   c->add_option("PROFILE", a.profile, "profile name or id")->required();
   c->callback([&ctx] { ctx.run = [&ctx] { return RunDeleteProfile(ctx, a); }; });
 
-  c = AddCommand(app, ctx, "activate", "make a profile its group's active one");
+  c = AddCommand(app, ctx, "activate", "make a profile its group's active one", kHeading);
   c->add_option("GROUP", a.group, "group path");
   c->add_option("PROFILE", a.profile, "profile name or id");
   c->add_option("--everywhere", a.newName, "activate every profile of this name in the tree instead");
@@ -330,12 +337,12 @@ void AddProfileCommands(CLI::App& app, Context& ctx) {
     ctx.run = [&ctx] { return RunActivate(ctx, a); };
   });
 
-  c = AddCommand(app, ctx, "autoselect", "switch a group's automatic selection on or off");
+  c = AddCommand(app, ctx, "autoselect", "switch a group's automatic selection on or off", kHeading);
   c->add_option("GROUP", a.group, "group path")->required();
   c->add_option("STATE", a.state, "on or off")->required();
   c->callback([&ctx] { ctx.run = [&ctx] { return RunAutoselect(ctx, a); }; });
 
-  c = AddCommand(app, ctx, "recheck", "choose profiles automatically for a video with the given properties");
+  c = AddCommand(app, ctx, "recheck", "choose profiles automatically for a video with the given properties", kHeading);
   c->add_option("--number", props.numbers, "numeric property, e.g. srcfps=23.976")->take_all();
   c->add_option("--bool", props.booleans, "boolean property, e.g. hdr=true")->take_all();
   c->add_option("--string", props.strings, "text property, e.g. file=Movie.mkv")->take_all();
