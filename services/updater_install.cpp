@@ -10,16 +10,20 @@ namespace orl {
 
 namespace {
 
+constexpr char16_t kUpdaterName[] = u"TarnUpdate.exe";
+
 // Runs the installation's 7-Zip tool: extract without paths ("e"), answer every question
 // with yes ("-y", so a file already present cannot make it wait for an answer on a
-// hidden console), into the installation folder. The password goes to its standard
-// input, where the tool reads it when the archive asks for one, so that it never shows
-// on a command line.
+// hidden console), into the installation folder. Only the updater is taken from the
+// archive: nothing but its digest is checked, so any other file in it could plant a
+// library beside the updater or, with "-y", replace a file of the installation. The
+// password goes to its standard input, where the tool reads it when the archive asks for
+// one, so that it never shows on a command line.
 bool Unpack(const WideString& archive, const Bytes& password) {
   Env* env = Env::Current();
   char16_t sep = env->PathSeparator();
   WideString tool = InstallationFolder() + sep + u"7z" + sep + (sep == u'\\' ? u"7za.exe" : u"7za");
-  std::vector<WideString> args = {u"e", u"-y", u"-o" + InstallationFolder(), archive};
+  std::vector<WideString> args = {u"e", u"-y", u"-o" + InstallationFolder(), archive, kUpdaterName};
   int exitCode = -1;
   return env->RunProcessAndWait(tool, args, password + "\n", &exitCode) && exitCode == 0;
 }
@@ -38,7 +42,7 @@ bool FetchUpdater() {
   Bytes expected = ExpectedUpdaterDigest();
   // Without a verified digest nothing could ever be checked: fetch nothing.
   if (expected.size() != kMd5Size) return false;
-  WideString updater = InstallationFile(u"TarnUpdate.exe");
+  WideString updater = InstallationFile(kUpdaterName);
   if (DigestsMatch(Md5OfFile(updater), expected, kMd5Size)) return true;
 
   ServiceConfig config = LoadServiceConfig();

@@ -37,13 +37,20 @@ class Updater : public ::testing::Test {
     std::vector<UpdateOffer> offers;
     ASSERT_TRUE(CheckForUpdates("SN", &offers));
   }
-  // A 7z archive holding TarnUpdate.exe, made with the 7za command line.
-  std::string Archive(const std::string& updater, const std::string& password) {
+  // A 7z archive holding TarnUpdate.exe and the `others` (name, content), made with the
+  // 7za command line.
+  std::string Archive(const std::string& updater, const std::string& password,
+                      const std::map<std::string, std::string>& others = {}) {
     testing::TempFolder t;
     testing::WriteFile(t.path() / "TarnUpdate.exe", updater);
+    std::string names = "TarnUpdate.exe";
+    for (const auto& [name, content] : others) {
+      testing::WriteFile(t.path() / name, content);
+      names += " '" + name + "'";
+    }
     std::string archive = (t.path() / "a.7z").string();
     EXPECT_EQ(testing::Shell("cd '" + t.path().string() + "' && 7za a -mhe=on -p'" + password + "' '" + archive +
-                             "' TarnUpdate.exe >/dev/null"),
+                             "' " + names + " >/dev/null"),
               0);
     return testing::ReadFile(archive).value_or("");
   }
@@ -80,15 +87,30 @@ TEST_F(NativeUpdater, OutdatedUpdaterIsReplacedFromThePasswordProtectedArchive) 
   EXPECT_TRUE(FetchUpdater());
   EXPECT_EQ(UpdaterContent(), "updater v2");
   EXPECT_FALSE(ArchiveLeft());
-  // e, assume-yes, output folder, archive; the password only on standard input.
-  ASSERT_EQ(env.ranArgs.size(), 4u);
+  // e, assume-yes, output folder, archive, the one file taken from it; the password only
+  // on standard input.
+  ASSERT_EQ(env.ranArgs.size(), 5u);
   EXPECT_EQ(env.ranArgs[0], u"e");
   EXPECT_EQ(env.ranArgs[1], u"-y");
   EXPECT_EQ(env.ranArgs[2], u"-o" + WideString(env.install().u16string()));
   EXPECT_EQ(env.ranArgs[3], env.InstallFile("tarnUpdate.7z"));
+  EXPECT_EQ(env.ranArgs[4], u"TarnUpdate.exe");
   EXPECT_EQ(env.ranProgram, env.InstallFile("7z/7za"));
   for (const WideString& a : env.ranArgs) EXPECT_EQ(a.find(u"archive pass"), WideString::npos);
   EXPECT_EQ(env.ranStdin, std::string(kPassword) + "\n");
+}
+
+TEST_F(NativeUpdater, NothingButTheUpdaterComesOutOfTheArchive) {
+  // The archive is checked only through the updater's digest: anything else in it must
+  // neither land beside the updater nor replace a file of the installation.
+  Install("updater v2");
+  testing::WriteFile(env.install() / "keep.txt", "the installation's own");
+  service->SetFile(kArchivePath,
+                   Archive("updater v2", kPassword, {{"version.dll", "planted"}, {"keep.txt", "replaced"}}));
+  EXPECT_TRUE(FetchUpdater());
+  EXPECT_EQ(UpdaterContent(), "updater v2");
+  EXPECT_FALSE(fs::exists(env.install() / "version.dll"));
+  EXPECT_EQ(testing::ReadFile(env.install() / "keep.txt"), "the installation's own");
 }
 
 TEST_F(NativeUpdater, DigestMismatchLeavesNoUpdater) {
