@@ -120,7 +120,9 @@ ORL_API orlBool ORL_CALL orlSettings_PathExists(orlHandle handle, const orlChar*
 
 ORL_API orlBool ORL_CALL orlSettings_DeleteString(orlHandle handle, const orlChar* text, orlBool exact) {
   return GuardedExport("orlSettings_DeleteString", handle, ORL_FALSE, [&](TSettingsHandle& h) {
-    if (!DeleteStringValues(h.FSettings.get(), HostText(text), exact != 0)) return ORL_FALSE;
+    // No text (or an empty one) names nothing: it must not reach every empty text value.
+    const WideString wanted = HostText(text);
+    if (wanted.empty() || !DeleteStringValues(h.FSettings.get(), wanted, exact != 0)) return ORL_FALSE;
     SaveSettings(h);
     return ORL_TRUE;
   });
@@ -129,7 +131,9 @@ ORL_API orlBool ORL_CALL orlSettings_DeleteString(orlHandle handle, const orlCha
 ORL_API orlBool ORL_CALL orlSettings_RenameString(orlHandle handle, const orlChar* oldText, const orlChar* newText,
                                                   orlBool exact) {
   return GuardedExport("orlSettings_RenameString", handle, ORL_FALSE, [&](TSettingsHandle& h) {
-    if (!RenameStringValues(h.FSettings.get(), HostText(oldText), HostText(newText), exact != 0)) return ORL_FALSE;
+    const WideString wanted = HostText(oldText);
+    if (wanted.empty() || !RenameStringValues(h.FSettings.get(), wanted, HostText(newText), exact != 0))
+      return ORL_FALSE;
     SaveSettings(h);
     return ORL_TRUE;
   });

@@ -373,6 +373,10 @@ TEST_F(TypedAccessTest, PathExistsNamesFoldersOnly) {
 TEST_F(TypedAccessTest, DeleteAndRenameStringMatchTextsExactlyOrWithoutCase) {
   const char kKey[] = "config\\keys\\keySettings";  // "Ctrl+S", any text allowed
   EXPECT_EQ(orlSettings_DeleteString(h_, T("ctrl+s").c_str(), ORL_TRUE), ORL_FALSE);
+  // No text names nothing, rather than every empty text value of the tree.
+  EXPECT_EQ(orlSettings_RenameString(h_, T("").c_str(), T("Ctrl+E").c_str(), ORL_FALSE), ORL_FALSE);
+  EXPECT_EQ(orlSettings_DeleteString(h_, nullptr, ORL_FALSE), ORL_FALSE);
+  EXPECT_EQ(GetString(h_, "config\\keys\\keySeekbarToggle"), "");
   EXPECT_EQ(Revision(h_), 1);
   EXPECT_EQ(orlSettings_RenameString(h_, T("ctrl+s").c_str(), T("Ctrl+Q").c_str(), ORL_FALSE), ORL_TRUE);
   EXPECT_EQ(GetString(h_, kKey), "Ctrl+Q");
