@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/env_wrapper.h"
+#include "settings/appliance_mode.h"
 #include "tests/reliability/reliability_support.h"
 
 namespace orl::reliability {
@@ -164,6 +165,34 @@ TEST_F(NullArgumentsTest, ANullHandleGivesTheFailureValueAndTouchesNoOutput) {
       // The bit depth a display without an EDID reports.
       {"GetMonitorBitdepth", 8, [](Outputs&) { return orlSettings_GetMonitorBitdepth(nullptr); }},
       {"GetMonitorEdid", 0, [](Outputs& o) { return orlSettings_GetMonitorEdid(nullptr, &o.pointer); }},
+      {"CreateTarnProfileGroup", 0, [&](Outputs&) { return orlSettings_CreateTarnProfileGroup(nullptr, path.c_str()); }},
+      {"RenameTarnProfileGroup", 0,
+       [&](Outputs&) { return orlSettings_RenameTarnProfileGroup(nullptr, "customProfileGroup1", path.c_str()); }},
+      {"DeleteTarnProfileGroup", 0, [](Outputs&) { return orlSettings_DeleteTarnProfileGroup(nullptr, "sourceProfiles"); }},
+      {"CreateTarnProfile", 0,
+       [&](Outputs&) { return orlSettings_CreateTarnProfile(nullptr, "sourceProfiles", path.c_str()); }},
+      {"RenameTarnProfile", 0,
+       [&](Outputs&) { return orlSettings_RenameTarnProfile(nullptr, "sourceProfiles_profile1", path.c_str()); }},
+      {"DeleteTarnProfile", 0, [](Outputs&) { return orlSettings_DeleteTarnProfile(nullptr, "sourceProfiles_profile1"); }},
+      {"ActivateTarnProfile", 0,
+       [](Outputs&) { return orlSettings_ActivateTarnProfile(nullptr, "sourceProfiles_profile1"); }},
+      {"IsActiveTarnProfile", 0,
+       [](Outputs&) { return orlSettings_IsActiveTarnProfile(nullptr, "sourceProfiles_profile1"); }},
+      {"AddPageToTarnProfile", 0,
+       [](Outputs&) { return orlSettings_AddPageToTarnProfile(nullptr, "sourceProfiles_profile1", "hdrSettings"); }},
+      {"DeletePageFromTarnProfile", 0,
+       [](Outputs&) { return orlSettings_DeletePageFromTarnProfile(nullptr, "sourceProfiles_profile1", "hdrSettings"); }},
+      {"InheritTarnSetting", 0,
+       [](Outputs&) { return orlSettings_InheritTarnSetting(nullptr, "sourceProfiles_profile1", "hdrSettings", "x"); }},
+      {"InheritTarnSetting2", 0, [&](Outputs&) { return orlSettings_InheritTarnSetting2(nullptr, path.c_str()); }},
+      {"IsInheritTarnSetting", 0,
+       [](Outputs&) { return orlSettings_IsInheritTarnSetting(nullptr, "sourceProfiles_profile1", "hdrSettings", "x"); }},
+      {"EnumTarnPageProfiles", 0,
+       [](Outputs&) { return reinterpret_cast<int64_t>(orlSettings_EnumTarnPageProfiles(nullptr, "hdrSettings", 1)); }},
+      {"ClearTemporaryProfiles", 0, [](Outputs&) { return orlSettings_ClearTemporaryProfiles(nullptr); }},
+      {"StoreTemporaryValues", 0,
+       [&](Outputs&) { return orlSettings_StoreTemporaryValues(nullptr, "hdrSettings", path.c_str()); }},
+      {"IsTarnValueProfiled", 0, [](Outputs&) { return orlSettings_IsTarnValueProfiled(nullptr, "hdrNits"); }},
       {"CheckProfile6 store", 0,
        [](Outputs&) { return orlSettings_CheckProfile6(nullptr, "serial", 1, "name", 1, nullptr); }},
       {"CheckProfile6 restore", 0,
@@ -351,6 +380,65 @@ TEST_F(NullArgumentsTest, HandleFreeExportsTakeNullTextsAndOutputs) {
   EXPECT_FALSE(orlSettings_CheckProfile6(h(), nullptr, 0, nullptr, 0, nullptr));
   EXPECT_FALSE(orlSettings_CheckProfile6(h(), nullptr, 3, nullptr, 1, nullptr));
   EXPECT_EQ(Revision(h()), before);
+}
+
+// The appliance's profile exports on an appliance tree: null ids, pages, names and
+// targets name nothing, and a mode outside 0 to 3 lists nothing.
+class ApplianceNullArgumentsTest : public NullArgumentsTest {
+ protected:
+  void SetUp() override {
+    SetApplianceModeForTesting(true);
+    NullArgumentsTest::SetUp();
+  }
+  void TearDown() override {
+    NullArgumentsTest::TearDown();
+    SetApplianceModeForTesting(false);
+  }
+};
+
+TEST_F(ApplianceNullArgumentsTest, NullIdsPagesAndTargetsNameNothing) {
+  const int32_t n = orlSettings_CreateTarnProfile(h(), "sourceProfiles", T("source").c_str());
+  ASSERT_GT(n, 0);
+  const std::string profile = "sourceProfiles_profile" + std::to_string(n);
+  const char* kProfile = profile.c_str();
+  const int64_t before = Revision(h());
+  for (bool null : {true, false}) {
+    SCOPED_TRACE(null ? "null" : "empty");
+    const char* id = null ? nullptr : "";
+    const Text emptyText;
+    const orlChar* text = null ? nullptr : emptyText.c_str();
+    EXPECT_FALSE(orlSettings_RenameTarnProfileGroup(h(), id, T("x").c_str()));
+    EXPECT_FALSE(orlSettings_DeleteTarnProfileGroup(h(), id));
+    EXPECT_EQ(orlSettings_CreateTarnProfile(h(), id, T("x").c_str()), 0);
+    EXPECT_FALSE(orlSettings_RenameTarnProfile(h(), id, T("x").c_str()));
+    EXPECT_FALSE(orlSettings_DeleteTarnProfile(h(), id));
+    EXPECT_FALSE(orlSettings_ActivateTarnProfile(h(), id));
+    EXPECT_FALSE(orlSettings_IsActiveTarnProfile(h(), id));
+    EXPECT_FALSE(orlSettings_AddPageToTarnProfile(h(), id, id));
+    EXPECT_FALSE(orlSettings_AddPageToTarnProfile(h(), kProfile, id));
+    EXPECT_FALSE(orlSettings_DeletePageFromTarnProfile(h(), kProfile, id));
+    EXPECT_FALSE(orlSettings_InheritTarnSetting(h(), id, id, id));
+    EXPECT_FALSE(orlSettings_InheritTarnSetting(h(), kProfile, "hdrSettings", id));
+    EXPECT_FALSE(orlSettings_InheritTarnSetting2(h(), text));
+    // A page that does not exist inherits everything.
+    EXPECT_TRUE(orlSettings_IsInheritTarnSetting(h(), id, id, id));
+    EXPECT_FALSE(orlSettings_StoreTemporaryValues(h(), id, text));
+    EXPECT_FALSE(orlSettings_IsTarnValueProfiled(h(), id));
+    for (int32_t mode : {-1, 4, -2147483647 - 1, 2147483647})
+      EXPECT_EQ(orlSettings_EnumTarnPageProfiles(h(), "hdrSettings", mode), nullptr) << mode;
+    // Listing by a page that names nothing: every profile "does not hold it", none does.
+    orlChar* listed = orlSettings_EnumTarnPageProfiles(h(), id, 1);
+    EXPECT_EQ(listed, nullptr);
+    LocalFree(listed);
+    LocalFree(orlSettings_EnumTarnPageProfiles(h(), id, 0));
+  }
+  EXPECT_EQ(Revision(h()), before);
+  // A null name is the empty name.
+  const int32_t first = orlSettings_CreateTarnProfileGroup(h(), nullptr);
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(orlSettings_CreateTarnProfileGroup(h(), T("").c_str()), first + 1);
+  EXPECT_TRUE(orlSettings_RenameTarnProfile(h(), kProfile, nullptr));
+  EXPECT_EQ(Revision(h()), before + 3);
 }
 
 }  // namespace
