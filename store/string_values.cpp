@@ -37,9 +37,7 @@ void VisitMatches(IFolder* folder, const WideString& text, bool exact,
 }  // namespace
 
 bool DeleteStringValues(IFolder* root, const WideString& text, bool exact) {
-  // An empty text names nothing to follow; matching it would clear or remove every
-  // empty text value of the tree.
-  if (!root || text.empty()) return false;
+  if (!root) return false;
   bool matched = false;
   VisitMatches(
       root, text, exact,
@@ -58,8 +56,7 @@ bool DeleteStringValues(IFolder* root, const WideString& text, bool exact) {
 }
 
 bool RenameStringValues(IFolder* root, const WideString& oldText, const WideString& newText, bool exact) {
-  // As above: renaming the empty text would fill every empty text value of the tree.
-  if (!root || oldText.empty()) return false;
+  if (!root) return false;
   bool matched = false;
   VisitMatches(
       root, oldText, exact,

@@ -11,11 +11,11 @@ namespace orl {
 // folder's child folders before its own values: removed from its folder when the
 // folder's path begins with "root\profiles" (any case), otherwise emptied silently
 // (a range that refuses the empty text leaves the value as it is). True when at least
-// one value matched. An empty text matches nothing. Saves nothing.
+// one value matched. Saves nothing.
 bool DeleteStringValues(IFolder* root, const WideString& text, bool exact);
 
 // The same visit; every match receives newText silently (refused where outside the
-// value's range). True when at least one value matched; an empty oldText matches nothing.
+// value's range). True when at least one value matched.
 bool RenameStringValues(IFolder* root, const WideString& oldText, const WideString& newText, bool exact);
 
 }  // namespace orl
