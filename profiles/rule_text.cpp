@@ -12,15 +12,24 @@ bool IsQuote(char16_t c) { return c == u'"' || c == u'\''; }
 }  // namespace
 
 WideString RemoveRuleComments(const WideString& text) {
-  WideString out(text);
-  // From the end towards the start: a removal ends at a line break or at the end of
-  // the text, so it never forms a new "//" with what stands before it.
-  for (ptrdiff_t i = static_cast<ptrdiff_t>(out.size()) - 2; i >= 0; --i) {
-    const size_t at = static_cast<size_t>(i);
-    if (at + 1 >= out.size() || out[at] != u'/' || out[at + 1] != u'/') continue;
-    size_t end = at + 2;
-    while (end < out.size() && !IsLineBreak(out[end])) ++end;
-    out.erase(at, end - at);
+  // Removals run from the end of each line towards its start: a "//" cuts the line
+  // there, and a cut never forms a new "//" with what stands before it ("///" keeps
+  // "/"). One backward pass per line finds where the line is cut, so the cost stays
+  // linear in the length of the text.
+  WideString out;
+  out.reserve(text.size());
+  size_t lineStart = 0;
+  while (lineStart <= text.size()) {
+    size_t lineEnd = lineStart;
+    while (lineEnd < text.size() && !IsLineBreak(text[lineEnd])) ++lineEnd;
+    size_t cut = lineEnd;
+    for (size_t i = lineEnd; i-- > lineStart;) {
+      if (text[i] == u'/' && i + 1 < cut && text[i + 1] == u'/') cut = i;
+    }
+    out.append(text, lineStart, cut - lineStart);
+    if (lineEnd == text.size()) break;
+    out.push_back(text[lineEnd]);
+    lineStart = lineEnd + 1;
   }
   return out;
 }

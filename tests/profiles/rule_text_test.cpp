@@ -35,6 +35,33 @@ TEST(RuleTextTest, PreprocessingCases) {
   }
 }
 
+// The removal as first written: erase in place at each "//", scanning from the end.
+WideString RemoveCommentsByErasing(const WideString& text) {
+  WideString out(text);
+  for (ptrdiff_t i = static_cast<ptrdiff_t>(out.size()) - 2; i >= 0; --i) {
+    const size_t at = static_cast<size_t>(i);
+    if (at + 1 >= out.size() || out[at] != u'/' || out[at + 1] != u'/') continue;
+    size_t end = at + 2;
+    while (end < out.size() && out[end] != u'\r' && out[end] != u'\n') ++end;
+    out.erase(at, end - at);
+  }
+  return out;
+}
+
+TEST(RuleTextTest, CommentRemovalAgreesWithErasingOnMixedTexts) {
+  // Short texts over the characters that matter, every combination up to length 7.
+  const char16_t alphabet[] = {u'/', u'a', u'\n', u'\r'};
+  for (size_t len = 0; len <= 7; ++len) {
+    size_t combos = 1;
+    for (size_t i = 0; i < len; ++i) combos *= 4;
+    for (size_t n = 0; n < combos; ++n) {
+      WideString t;
+      for (size_t i = 0, k = n; i < len; ++i, k /= 4) t.push_back(alphabet[k % 4]);
+      ASSERT_EQ(U8(RemoveRuleComments(t)), U8(RemoveCommentsByErasing(t))) << U8(t);
+    }
+  }
+}
+
 TEST(RuleTextTest, QuoteOfOneKindIsClosedOnlyByTheSameKind) {
   EXPECT_EQ(U8(RemoveRuleBlanks(u"'a \" b' c \" d ' e\"")), U8(u"'a \" b'c\" d ' e\""));
 }
