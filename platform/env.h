@@ -77,6 +77,9 @@ struct HttpResult {
   Bytes body;
 };
 
+// The longest answer body HttpPostForm takes in; a longer one is refused.
+inline constexpr size_t kMaxHttpAnswer = size_t(64) << 20;
+
 // A library loaded at run time. Destroying it unloads the library.
 class DynamicLibrary {
  public:
@@ -218,7 +221,8 @@ class Env {
   virtual std::unique_ptr<TcpConnection> TcpConnect(const std::string& ipv4, uint16_t port,
                                                     uint32_t timeoutMs) = 0;
   // Posts a multipart/form-data body to url, answering a Basic or Digest challenge
-  // with user and password.
+  // with user and password. An answer body longer than kMaxHttpAnswer gives ok false
+  // and an empty body.
   virtual HttpResult HttpPostForm(const std::string& url, const std::vector<FormField>& fields,
                                   const std::string& user, const std::string& password) = 0;
   // Downloads url into the file at path (written in 256 KiB blocks). True when the

@@ -22,9 +22,18 @@ void GlobalInit() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Returning less than was handed over makes libcurl end the transfer; so does an answer
+// past the limit, and a failed allocation, which must not unwind through libcurl.
 size_t AppendBody(char* data, size_t size, size_t count, void* userdata) {
-  static_cast<Bytes*>(userdata)->append(data, size * count);
-  return size * count;
+  auto* body = static_cast<Bytes*>(userdata);
+  size_t n = size * count;
+  if (n > kMaxHttpAnswer - body->size()) return 0;
+  try {
+    body->append(data, n);
+  } catch (...) {
+    return 0;
+  }
+  return n;
 }
 
 struct DownloadSink {

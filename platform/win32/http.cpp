@@ -76,12 +76,14 @@ Bytes MultipartBody(const std::vector<FormField>& fields, const std::string& bou
   return body;
 }
 
+// False on a read error or when the body grows past kMaxHttpAnswer.
 bool ReadBody(HINTERNET request, Bytes* out) {
   out->clear();
   for (;;) {
     DWORD available = 0;
     if (!WinHttpQueryDataAvailable(request, &available)) return false;
     if (available == 0) return true;
+    if (available > kMaxHttpAnswer - out->size()) return false;
     size_t at = out->size();
     out->resize(at + available);
     DWORD read = 0;

@@ -61,6 +61,20 @@ TEST_P(Http, PostToAServerThatIsGoneFails) {
   EXPECT_TRUE(r.body.empty());
 }
 
+TEST_P(Http, AnswerLongerThanTheLimitIsRefused) {
+  // A service that answers without end must not make the host hold it all.
+  service->SetFixedAnswer("tarnDb/getSettings.php", Bytes(kMaxHttpAnswer + 1, 'A'));
+  HttpResult r = env->HttpPostForm(Url("tarnDb/getSettings.php"), {{"serialNumber", "SN", "", ""}}, testing::kDbUser,
+                                   testing::kDbPassword);
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.body.empty());
+  service->SetFixedAnswer("tarnDb/getSettings.php", Bytes(kMaxHttpAnswer, 'A'));
+  r = env->HttpPostForm(Url("tarnDb/getSettings.php"), {{"serialNumber", "SN", "", ""}}, testing::kDbUser,
+                        testing::kDbPassword);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.body.size(), kMaxHttpAnswer);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSchemes, Http,
                          ::testing::Values(FakeWebService::Scheme::Basic, FakeWebService::Scheme::Digest),
                          [](const auto& info) {
