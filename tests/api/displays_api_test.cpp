@@ -167,7 +167,9 @@ TEST_F(DisplaysApiTest, WithoutACurrentDisplay) {
 
   EXPECT_EQ(orlSettings_DoesMonitorSupportHdr(nullptr), ORL_FALSE);
   EXPECT_EQ(orlSettings_GetMonitorBitdepth(nullptr), 8);
-  EXPECT_EQ(Edid(nullptr), "");
+  void* untouched = &untouched;
+  EXPECT_EQ(orlSettings_GetMonitorEdid(nullptr, &untouched), 0);
+  EXPECT_EQ(untouched, &untouched);  // a null handle leaves every output alone
   char buffer[4] = "abc";
   EXPECT_EQ(orlSettings_GetMonitorDeviceId(nullptr, buffer), ORL_FALSE);
   EXPECT_STREQ(buffer, "abc");
