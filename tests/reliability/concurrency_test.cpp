@@ -219,6 +219,8 @@ TEST_F(ConcurrencyTest, EightThreadsOnOneHandleBehaveLikeSomeSerialOrder) {
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(faults[t].load(), 0) << "thread " << t;
   // Nothing else raised or lowered the revision.
   EXPECT_EQ(Revision(h), initial + raises.load());
+  std::printf("[ figures ] one handle: %d threads x %d rounds, %d revisions raised by them\n", kThreads, calls,
+              raises.load());
   // The last save holds every writer's last value, and its revision.
   Bytes stored;
   ASSERT_TRUE(ReadFileBytes(File("settings.bin"), &stored));
@@ -295,6 +297,8 @@ TEST_F(ConcurrencyTest, EightThreadsOnSeveralHandlesKeepEachHandleAndTheStoredCo
   });
 
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(faults[t].load(), 0) << "thread " << t;
+  std::printf("[ figures ] %d handles and a shared import target: %d threads x %d rounds, %d imports\n", kHandles,
+              kThreads, calls, imports.load());
   // Each import saved the target once, under its own revision.
   EXPECT_EQ(Revision(target), targetInitial + imports.load());
   // The target holds exactly one imported blob: one handle's writer value at most, and

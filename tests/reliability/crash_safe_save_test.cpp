@@ -151,9 +151,13 @@ TEST_F(CrashSafeSaveTest, KilledWhileSavingTheNextHandleLoadsTheLastOrTheOneInFl
     if (loaded == stored) ++duringLoad;
     stored = loaded;
   }
+  // A write cut off by the kill leaves its temporary file behind (hidden, never read).
+  int leftovers = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+    if (e.path().filename() != "settings.bin") ++leftovers;
   std::printf("[ figures ] %d kills survived; %d left the save in flight stored, %d hit before a first save; "
-              "last revision %lld\n",
-              kills, inFlight, duringLoad, static_cast<long long>(stored));
+              "last revision %lld; %d temporary files left beside the settings file\n",
+              kills, inFlight, duringLoad, static_cast<long long>(stored), leftovers);
   RecordProperty("kills", kills);
 }
 
