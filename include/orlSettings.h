@@ -305,6 +305,25 @@ ORL_API int32_t ORL_CALL orlSettings_GetMonitorBitdepth(orlHandle handle);
  * length; 0 and a null pointer when there is none. */
 ORL_API int32_t ORL_CALL orlSettings_GetMonitorEdid(orlHandle handle, void** edid);
 
+/* What orlSettings_DecodeEdid reads from EDID bytes. 8-bit texts are in the ANSI code
+ * page (Windows-1252 on Linux), except vendor, which is UTF-8. */
+typedef struct orlEdidInfo {
+  char manufacturer[4];       /* the three letters of the manufacturer id and a NUL */
+  char vendor[64];            /* the manufacturer's short name, empty when unknown */
+  uint16_t productCode;
+  uint32_t serialNumber;
+  uint8_t week;               /* week of manufacture, 0 when not given */
+  uint8_t year;               /* year of manufacture minus 1990 */
+  char identityLines[4][64];  /* label, a tab and the text of each text descriptor */
+  orlChar displayName[128];   /* the name the library gives the monitor */
+  orlBool supportsHdr;        /* announces SMPTE ST 2084 */
+  int32_t bitDepth;           /* deepest colour depth per channel: 8, 10, 12 or 16 */
+} orlEdidInfo;
+/* Decodes EDID bytes of any monitor, connected or not (an EDID file, a capture); takes
+ * no handle. True when the bytes hold a base block that decodes; *info then receives
+ * the fields (texts cut to fit, always NUL-terminated). False leaves *info unchanged. */
+ORL_API orlBool ORL_CALL orlSettings_DecodeEdid(const void* edid, int32_t size, orlEdidInfo* info);
+
 /* ---- Lens memory ------------------------------------------------------------------ */
 /* These take no handle and act on the whole process. */
 

@@ -42,6 +42,37 @@ TEST_F(CliDisplayTest, ConnectedMonitorsAreListedByTheirEdidNames) {
   EXPECT_TRUE(properties) << device.dump();
 }
 
+TEST_F(CliDisplayTest, EdidFileIsDecoded) {
+  const std::string file = (fs::path(ORL_SOURCE_DIR) / "tests/data/edid/edid00.bin").string();
+  Result r = Tool({"edid", file, "--json"});
+  ASSERT_EQ(r.code, 0) << r;
+  auto j = r.Json();
+  // As the reference decoder reads this monitor: GSM, model 23629, serial 127154,
+  // made in week 11 of 2023, product name "LG ULTRAGEAR", an HDR static metadata block
+  // with SMPTE ST 2084.
+  EXPECT_EQ(j["manufacturer"], "GSM");
+  EXPECT_EQ(j["vendor"], "LG Electronics");
+  EXPECT_EQ(j["productCode"], 23629);
+  EXPECT_EQ(j["serialNumber"], 127154);
+  EXPECT_EQ(j["week"], 11);
+  EXPECT_EQ(j["year"], 2023);
+  EXPECT_EQ(j["displayName"], "LG Electronics LG ULTRAGEAR");
+  EXPECT_EQ(j["hdr"], true);
+  EXPECT_EQ(j["bitDepth"], 8);
+  ASSERT_FALSE(j["identity"].empty());
+  EXPECT_EQ(j["identity"][0], "product name\tLG ULTRAGEAR");
+
+  Result plain = Tool({"edid", file});
+  EXPECT_NE(plain.out.find("Manufacturer:  GSM (LG Electronics)"), std::string::npos) << plain;
+
+  // A file too short for a base block, and a missing file, are refused in one sentence.
+  WriteFile(Dir() / "short.bin", std::string(127, '\0'));
+  Result shortFile = Tool({"edid", (Dir() / "short.bin").string()});
+  EXPECT_EQ(shortFile.code, 1) << shortFile;
+  EXPECT_NE(shortFile.err.find("does not hold an EDID base block"), std::string::npos) << shortFile;
+  EXPECT_EQ(Tool({"edid", (Dir() / "absent.bin").string()}).code, 1);
+}
+
 TEST_F(CliDisplayTest, NoMonitorIsReportedPlainly) {
   Result r = Tool({"monitors"});
   EXPECT_EQ(r.code, 0) << r;

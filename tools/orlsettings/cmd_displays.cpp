@@ -2,10 +2,14 @@
 // library answers about them (device, HDR support, bit depth, EDID). Each monitor the
 // system hands the host is made the current display in turn; where the system hands
 // out no monitors, the answers are those for the library's current display.
+#include <fstream>
+#include <iterator>
+
 #include "cli_context.h"
 #include "host_os.h"
 #include "output.h"
 #include "settings_overview.h"
+#include "text.h"
 
 namespace orlcli {
 
@@ -82,12 +86,62 @@ int RunMonitors(Context& ctx) {
   return kSuccess;
 }
 
+// edid FILE: what the library reads from an EDID file.
+int RunEdid(Context& ctx, const std::string& file) {
+  std::ifstream in(PathFromUtf8(file), std::ios::binary);
+  if (!in) Refuse("Could not read " + Quote(file) + ".");
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() > 65536) Refuse(Quote(file) + " is too large to be an EDID.");
+  orlEdidInfo info{};
+  if (!orlSettings_DecodeEdid(bytes.data(), static_cast<int32_t>(bytes.size()), &info)) {
+    Refuse(Quote(file) + " does not hold an EDID base block.");
+  }
+  const std::string name = ToUtf8(info.displayName, std::char_traits<orlChar>::length(info.displayName));
+  const int year = info.year + 1990;
+  nlohmann::json lines = nlohmann::json::array();
+  for (const auto& l : info.identityLines) {
+    if (l[0]) lines.push_back(Cp1252ToUtf8(l));
+  }
+  char product[8];
+  std::snprintf(product, sizeof product, "%04X", info.productCode);
+  if (ctx.json) {
+    PrintJson({{"file", file},
+               {"bytes", bytes.size()},
+               {"manufacturer", info.manufacturer},
+               {"vendor", info.vendor},
+               {"productCode", info.productCode},
+               {"serialNumber", info.serialNumber},
+               {"week", info.week},
+               {"year", year},
+               {"identity", lines},
+               {"displayName", name},
+               {"hdr", info.supportsHdr != 0},
+               {"bitDepth", info.bitDepth}});
+    return kSuccess;
+  }
+  PrintLine(std::string("Manufacturer:  ") + info.manufacturer + (info.vendor[0] ? std::string(" (") + info.vendor + ")" : ""));
+  PrintLine(std::string("Product code:  ") + product);
+  PrintLine("Serial number: " + std::to_string(info.serialNumber));
+  PrintLine("Made:          " + (info.week ? "week " + std::to_string(info.week) + " of " : std::string()) + std::to_string(year));
+  for (const auto& l : lines) PrintLine("Identity:      " + l.get<std::string>());
+  PrintLine("Display name:  " + (name.empty() ? std::string("(none)") : name));
+  PrintLine(std::string("HDR:           ") + (info.supportsHdr ? "yes (SMPTE ST 2084)" : "no"));
+  PrintLine("Bit depth:     " + std::to_string(info.bitDepth) + " bits per colour");
+  return kSuccess;
+}
+
 }  // namespace
 
 void AddDisplayCommands(CLI::App& app, Context& ctx) {
   CLI::App* m = AddCommand(app, ctx, "monitors", "list the connected monitors with their names, HDR support and bit depth",
                             "Displays and projectors");
   m->callback([&ctx] { ctx.run = [&ctx] { return RunMonitors(ctx); }; });
+
+  static std::string edidFile;
+  CLI::App* e = AddCommand(app, ctx, "edid", "decode an EDID file: manufacturer, product, serial, date, names, HDR and bit depth",
+                            "Displays and projectors");
+  e->add_option("FILE", edidFile, "EDID file (128 bytes or more)")->required();
+  e->callback([&ctx] { ctx.run = [&ctx] { return RunEdid(ctx, edidFile); }; });
 }
 
 }  // namespace orlcli
