@@ -77,7 +77,7 @@ for stage in "${stages[@]}"; do
       echo "== concurrency tests under ThreadSanitizer"
       if configure "$dir" thread && cmake --build "$dir" -j "$jobs" --target orl_reliability_tests orl_projector_tests; then
         # The threads of the reliability tests, and the lens-memory worker's own tests.
-        GTEST_FILTER='ConcurrencyTest.*:LensMemoryStream.*:LensMemoryTest.*' \
+        GTEST_FILTER='*ConcurrencyTest.*:LensMemoryStream.*:LensMemoryTest.*' \
           "${no_aslr[@]}" ctest --test-dir "$dir" --output-on-failure -R '^(reliability|projector)$' \
           || fail "concurrency tests under TSan"
         figures "$dir"
