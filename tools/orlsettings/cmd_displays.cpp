@@ -2,6 +2,7 @@
 // library answers about them (device, HDR support, bit depth, EDID). Each monitor the
 // system hands the host is made the current display in turn; where the system hands
 // out no monitors, the answers are those for the library's current display.
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
