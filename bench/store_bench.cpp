@@ -9,7 +9,8 @@
 //   - orlSettings_Export, against a memcpy of the blob;
 //   - Init and a save on trees 1x, 10x and 100x the default size, the growth made of
 //     appliance profile pages (a custom profile group whose profiles hold every page
-//     with every value) or renderer profiles (a group over the processing pages).
+//     with every value), renderer profiles (a group over the processing pages) or
+//     renderer device folders (each with an EDID identification).
 //
 //   cmake -S . -B /tmp/build-bench -G Ninja -DORL_BENCH=ON -DORL_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 //   cmake --build /tmp/build-bench --target bench_store_bench
@@ -26,6 +27,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "displays/device_folders.h"
 #include "orlSettings.h"
 #include "platform/env.h"
 #include "settings/appliance_mode.h"
@@ -71,8 +73,12 @@ Ref<IFolder> CopyPage(IFolder* page, IFolder* parent) {
   return copy;
 }
 
-// A default tree of the edition grown to about `factor` times its number of values.
-Ref<IFolder> GrownTree(bool appliance, int factor, int* values) {
+// How a tree grows: appliance profile pages, renderer profiles, or renderer devices.
+enum Growth { kRendererProfiles = 0, kAppliancePages = 1, kRendererDevices = 2 };
+
+// A default tree grown to about `factor` times its number of values.
+Ref<IFolder> GrownTree(int growth, int factor, int* values) {
+  const bool appliance = growth == kAppliancePages;
   SetApplianceModeForTesting(appliance);
   Ref<IFolder> root = CreateDefaultSettings();
   AddDefaultProfileFolders(root.get());
@@ -92,6 +98,15 @@ Ref<IFolder> GrownTree(bool appliance, int factor, int* values) {
       }
       group->AddFolder(profile);
     }
+  } else if (growth == kRendererDevices) {
+    Ref<IFolder> devices = FindDevicesFolder(root.get());
+    for (int k = 1; CountValues(root.get()) < base * factor; ++k) {
+      Ref<IFolder> device = CreateDeviceFolder(devices.get(), AnsiString(), "beamer", u"Projector");
+      Ref<IFolder> ident = CreateIdentificationFolder(AnsiString(), "edid", u"identification");
+      if (auto* edid = As<IBinaryValue>(ident->FindValue("edid", false))) edid->SetValue_(Bytes(128, static_cast<char>(k)));
+      device->AddFolder(ident);
+      devices->AddFolder(device);
+    }
   } else if (factor > 1) {
     Ref<IFolder> processing = root->FindFolder("processing", false);
     Ref<IProfileRoot> group =
@@ -102,17 +117,18 @@ Ref<IFolder> GrownTree(bool appliance, int factor, int* values) {
   return root;
 }
 
-void Label(benchmark::State& state, bool appliance, int values, size_t blobBytes) {
-  state.SetLabel(appliance ? "appliance" : "renderer");
+void Label(benchmark::State& state, int growth, int values, size_t blobBytes) {
+  static const char* const kNames[] = {"renderer, profiles", "appliance, profile pages", "renderer, devices"};
+  state.SetLabel(kNames[growth]);
   state.counters["values"] = values;
   state.counters["blob_kB"] = static_cast<double>(blobBytes) / 1024.0;
 }
 
-// ---- Init from both copies, against reading their bytes. Args: appliance, factor.
+// ---- Init from both copies, against reading their bytes. Args: growth, factor.
 void BM_Init(benchmark::State& state) {
-  const bool appliance = state.range(0) != 0;
+  const int growth = static_cast<int>(state.range(0));
   int values = 0;
-  Bytes blob = BlobOf(GrownTree(appliance, static_cast<int>(state.range(1)), &values).get(), 5);
+  Bytes blob = BlobOf(GrownTree(growth, static_cast<int>(state.range(1)), &values).get(), 5);
   WriteBothCopies(blob);
   double own = 0, floor = 0;
   for (auto _ : state) {
@@ -130,21 +146,22 @@ void BM_Init(benchmark::State& state) {
     state.SetIterationTime(t);
     orlSettings_Final(&h);
   }
-  Label(state, appliance, values, blob.size());
+  Label(state, growth, values, blob.size());
   state.counters["read_bytes_us"] = floor / state.iterations() * 1e6;
   state.counters["ratio"] = own / floor;
   state.counters["ns_per_value"] = own / state.iterations() * 1e9 / values;
 }
 BENCHMARK(BM_Init)
-    ->ArgsProduct({{0, 1}, {1, 10, 100}})
+    ->ArgsProduct({{kRendererProfiles, kAppliancePages, kRendererDevices}, {1, 10, 100}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // ---- A save, against the raw write of the same bytes to the same places.
 void BM_SetIntegerSaves(benchmark::State& state) {
-  const bool appliance = state.range(0) != 0;
+  const int growth = static_cast<int>(state.range(0));
+  const bool appliance = growth == kAppliancePages;
   int values = 0;
-  Bytes blob = BlobOf(GrownTree(appliance, static_cast<int>(state.range(1)), &values).get(), 5);
+  Bytes blob = BlobOf(GrownTree(growth, static_cast<int>(state.range(1)), &values).get(), 5);
   WriteBothCopies(blob);
   orlHandle h = orlSettings_Init(Host(SettingsFile()), nullptr, nullptr);
   const WideString path = appliance ? u"settings\\hdrSettings\\hdrShadowRecovery" : u"rendering\\tradeQuality\\3dlutBitdepth";
@@ -169,19 +186,19 @@ void BM_SetIntegerSaves(benchmark::State& state) {
     floor += Seconds(start);
   }
   orlSettings_Final(&h);
-  Label(state, appliance, values, saved.size());
+  Label(state, growth, values, saved.size());
   state.counters["raw_write_us"] = floor / state.iterations() * 1e6;
   state.counters["ratio"] = own / floor;
 }
 BENCHMARK(BM_SetIntegerSaves)
-    ->ArgsProduct({{0, 1}, {1, 10, 100}})
+    ->ArgsProduct({{kRendererProfiles, kAppliancePages, kRendererDevices}, {1, 10, 100}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 // ---- A typed read three folders deep, against a hash-map lookup of the same path.
 void BM_GetInteger(benchmark::State& state) {
   int values = 0;
-  Bytes blob = BlobOf(GrownTree(false, 1, &values).get(), 5);
+  Bytes blob = BlobOf(GrownTree(kRendererProfiles, 1, &values).get(), 5);
   WriteBothCopies(blob);
   orlHandle h = orlSettings_Init(Host(SettingsFile()), nullptr, nullptr);
   const WideString path = u"rendering\\tradeQuality\\3dlutBitdepth";
@@ -220,9 +237,9 @@ BENCHMARK(BM_GetInteger)->UseManualTime()->Unit(benchmark::kNanosecond);
 
 // ---- Export, against a memcpy of the blob.
 void BM_Export(benchmark::State& state) {
-  const bool appliance = state.range(0) != 0;
+  const int growth = static_cast<int>(state.range(0));
   int values = 0;
-  Bytes blob = BlobOf(GrownTree(appliance, 1, &values).get(), 5);
+  Bytes blob = BlobOf(GrownTree(growth, 1, &values).get(), 5);
   WriteBothCopies(blob);
   orlHandle h = orlSettings_Init(Host(SettingsFile()), nullptr, nullptr);
   double own = 0, floor = 0;
@@ -245,11 +262,11 @@ void BM_Export(benchmark::State& state) {
     state.SetIterationTime(t);
   }
   orlSettings_Final(&h);
-  Label(state, appliance, values, blob.size());
+  Label(state, growth, values, blob.size());
   state.counters["memcpy_us"] = floor / state.iterations() * 1e6;
   state.counters["ratio"] = own / floor;
 }
-BENCHMARK(BM_Export)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Export)->Arg(kRendererProfiles)->Arg(kAppliancePages)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace orl
