@@ -1,5 +1,6 @@
 // Forming profile groups and adding profiles to them.
 #include <string>
+#include <vector>
 
 #include "profiles/profile_templates.h"
 #include "profiles/profile_tree.h"
@@ -26,11 +27,52 @@ bool HasChildNamed(const IFolder* f, const WideString& name) {
   return false;
 }
 
-bool HasChildWithId(const IFolder* f, const AnsiString& id) {
-  for (int32_t i = 0; i < f->FolderCount(); ++i) {
-    if (SameName(f->GetFolder(i)->GetID(), id)) return true;
+bool IsAscii(const AnsiString& s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// The smallest N from 1 upwards such that no child of group has the id "Profile" + N +
+// suffix (compared without regard to case), in one pass over the children: ASCII ids
+// of that form give their number straight away; any other id (bytes above 0x7F, whose
+// conversion depends on the code page) is compared with the candidate as a whole.
+AnsiString FreeProfileId(const IFolder* group, const AnsiString& suffix) {
+  static const AnsiString kPrefix = "Profile";
+  const bool asciiSuffix = IsAscii(suffix);
+  const int32_t count = group->FolderCount();
+  // A number above count + 1 is never needed: count children block at most count numbers.
+  std::vector<bool> used(static_cast<size_t>(count) + 2, false);
+  std::vector<AnsiString> others;
+  for (int32_t i = 0; i < count; ++i) {
+    const AnsiString& id = group->GetFolder(i)->GetID();
+    if (!asciiSuffix || !IsAscii(id)) {
+      others.push_back(id);
+      continue;
+    }
+    if (id.size() <= kPrefix.size() || !SameName(id.substr(0, kPrefix.size()), kPrefix)) continue;
+    // The suffix is empty or starts with "{", so the digits end where it begins.
+    size_t end = kPrefix.size();
+    while (end < id.size() && id[end] >= '0' && id[end] <= '9') ++end;
+    const size_t digits = end - kPrefix.size();
+    // No leading zero and at most 9 digits: the decimal form of a number that fits.
+    if (digits == 0 || digits > 9 || id[kPrefix.size()] == '0') continue;
+    if (!SameName(id.substr(end), suffix)) continue;
+    const long n = std::stol(id.substr(kPrefix.size(), digits));
+    if (n < static_cast<long>(used.size())) used[static_cast<size_t>(n)] = true;
   }
-  return false;
+  for (size_t n = 1;; ++n) {
+    if (n < used.size() && used[n]) continue;
+    AnsiString candidate = kPrefix + std::to_string(n) + suffix;
+    bool taken = false;
+    for (const AnsiString& other : others) {
+      if (SameName(other, candidate)) {
+        taken = true;
+        break;
+      }
+    }
+    if (!taken) return candidate;
+  }
 }
 
 }  // namespace
@@ -90,24 +132,17 @@ bool TIProfileRoot::ActivateAutoselect(bool autoselect) {
 }
 
 Ref<IProfile> TIProfileRoot::AddProfile(const WideString& newName) {
-  Ref<IFolder> reference = BuildReferenceTree();
-  std::vector<Ref<IFolder>> pages;
-  for (const AnsiString& pageId : GroupPageIds(FID)) {
-    if (Ref<IFolder> page = reference ? reference->FindFolder(pageId, true) : nullptr) pages.push_back(page);
-  }
+  // Holds the reference tree (when one was built for this call) until the end.
+  const DefaultPageSet defaults = DefaultPages(GroupPageIds(FID));
 
   const size_t brace = FID.find('{');
   const AnsiString suffix = brace == AnsiString::npos ? AnsiString() : FID.substr(brace);
-  AnsiString id;
-  for (int n = 1; id.empty(); ++n) {
-    AnsiString candidate = "Profile" + std::to_string(n) + suffix;
-    if (!HasChildWithId(this, candidate)) id = candidate;
-  }
-  Ref<IProfile> profile = BuildProfileFolder(id, newName);
+  Ref<IProfile> profile = BuildProfileFolder(FreeProfileId(this, suffix), newName);
   if (!profile) return nullptr;
   AddFolder(profile);
-  for (const Ref<IFolder>& page : pages) {
-    // The page leaves the reference tree for good, which is released at the end.
+  for (const Ref<IFolder>& page : defaults.pages) {
+    // The page leaves the reference tree for good, which is released at the end; a
+    // copy has no parent to leave.
     RemoveChildFolder(page->Parent(), page.get());
     profile->AddFolder(page);
   }

@@ -2,6 +2,7 @@
 
 #include "settings/default_settings.h"
 #include "settings/name_match.h"
+#include "settings/tree_record.h"
 #include "store/load_hooks.h"
 
 namespace orl {
@@ -109,6 +110,76 @@ Ref<IFolder> BuildReferenceTree() {
   Ref<IFolder> root = CreateDefaultSettings();
   if (root) DetectMonitors(root.get());
   return root;
+}
+
+namespace {
+
+thread_local ReferenceTreeScope* t_scope = nullptr;
+
+std::vector<Ref<IFolder>> FindPages(const IFolder* reference, const std::vector<AnsiString>& pageIds) {
+  std::vector<Ref<IFolder>> pages;
+  for (const AnsiString& pageId : pageIds) {
+    if (Ref<IFolder> page = reference ? reference->FindFolder(pageId, true) : nullptr) pages.push_back(page);
+  }
+  return pages;
+}
+
+// Whether f and all folders below it are plain folders, which a copy through the tree
+// record reproduces in full ("devices" is written without its children in some setups).
+bool IsPlainSubtree(const IFolder* f) {
+  if (f->Type_() != kKindFolder || f->GetName() == u"devices") return false;
+  for (int32_t i = 0; i < f->FolderCount(); ++i) {
+    if (!IsPlainSubtree(f->GetFolder(i).get())) return false;
+  }
+  return true;
+}
+
+bool IsInside(const IFolder* f, const IFolder* ancestor) {
+  for (const IFolder* p = f->Parent(); p; p = p->Parent())
+    if (p == ancestor) return true;
+  return false;
+}
+
+// Pages that can be copied instead of taken: plain, distinct, none inside another.
+bool CanCopy(const std::vector<Ref<IFolder>>& pages) {
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (!IsPlainSubtree(pages[i].get())) return false;
+    for (size_t j = 0; j < pages.size(); ++j) {
+      if (i != j && (pages[i] == pages[j] || IsInside(pages[i].get(), pages[j].get()))) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+ReferenceTreeScope::ReferenceTreeScope() : outer_(t_scope) { t_scope = this; }
+
+ReferenceTreeScope::~ReferenceTreeScope() { t_scope = outer_; }
+
+DefaultPageSet DefaultPages(const std::vector<AnsiString>& pageIds) {
+  ReferenceTreeScope* scope = t_scope;
+  while (scope && scope->outer_) scope = scope->outer_;
+  if (scope) {
+    if (!scope->built_) {
+      scope->tree_ = BuildReferenceTree();
+      scope->built_ = true;
+    }
+    std::vector<Ref<IFolder>> found = FindPages(scope->tree_.get(), pageIds);
+    if (CanCopy(found)) {
+      DefaultPageSet copies;
+      for (const Ref<IFolder>& page : found) {
+        Ref<IFolder> copy = ReadFolderRecord(page->Export(), nullptr);
+        if (!copy) break;
+        copies.pages.push_back(copy);
+      }
+      if (copies.pages.size() == found.size()) return copies;
+    }
+  }
+  DefaultPageSet set;
+  set.tree = BuildReferenceTree();
+  set.pages = FindPages(set.tree.get(), pageIds);
+  return set;
 }
 
 }  // namespace orl

@@ -49,4 +49,38 @@ std::vector<AnsiString> GroupPageIds(const AnsiString& groupId);
 // catalogue in their default state, also those of the connected displays.
 Ref<IFolder> BuildReferenceTree();
 
+// While one lives on this thread, DefaultPages copies its pages out of one reference
+// tree built on first use instead of building a tree per call: for a load, which adds
+// a profile per stored profile while the connected displays stay as they are. Scopes
+// nest; the tree is released with the outermost. Not to be shared between threads.
+struct DefaultPageSet;
+class ReferenceTreeScope {
+ public:
+  ReferenceTreeScope();
+  ~ReferenceTreeScope();
+  ReferenceTreeScope(const ReferenceTreeScope&) = delete;
+  ReferenceTreeScope& operator=(const ReferenceTreeScope&) = delete;
+
+ private:
+  ReferenceTreeScope* outer_;
+  Ref<IFolder> tree_;
+  bool built_ = false;
+  friend DefaultPageSet DefaultPages(const std::vector<AnsiString>& pageIds);
+};
+
+// Pages in their default state. When tree is set, the pages still sit in that reference
+// tree (built for this call, kept alive here) and the caller moves them out; otherwise
+// they are copies that belong to no tree.
+struct DefaultPageSet {
+  Ref<IFolder> tree;
+  std::vector<Ref<IFolder>> pages;
+};
+
+// For each page id in order, the first folder of a reference tree with that id or name
+// (recursive FindFolder from its root); ids the reference tree does not hold give
+// nothing. Without a ReferenceTreeScope a tree is built for the call. Within one, plain
+// pages (kind "folder" throughout, distinct, none inside another) are copies from the
+// scope's tree; anything else comes from a tree built for the call, as without a scope.
+DefaultPageSet DefaultPages(const std::vector<AnsiString>& pageIds);
+
 }  // namespace orl

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "profiles/profile_tree.h"
 #include "settings/default_settings.h"
 #include "settings/merge.h"
 #include "settings/tree_record.h"
@@ -17,7 +18,11 @@ Ref<IFolder> ReadSettingsBlob(const Bytes& blob) {
   Ref<IFolder> stored = ReadFolderRecord(payload, nullptr);
   if (!stored) return nullptr;
   Ref<IFolder> fresh = CreateDefaultSettings();
-  if (!MergeStoredSettings(stored.get(), fresh.get())) fresh = CreateDefaultSettings();
+  {
+    // Each stored profile adds a profile with default pages: one reference tree serves them all.
+    ReferenceTreeScope oneReferenceTree;
+    if (!MergeStoredSettings(stored.get(), fresh.get())) fresh = CreateDefaultSettings();
+  }
   stored.reset();
   DetectMonitors(fresh.get());
   RenameIdentificationFolders(fresh.get());

@@ -131,6 +131,44 @@ TEST_F(ProfileGroupTest, AddProfileNumbersAndTakesDefaultPages) {
   EXPECT_EQ(again->GetID(), "Profile2{deinterlacing+artifactRemoval}");
 }
 
+TEST_F(ProfileGroupTest, AddProfileNumberIgnoresCaseButNotOtherSpellings) {
+  Ref<IProfileRoot> g = Group({"deinterlacing", "artifactRemoval"});
+  ASSERT_TRUE(g->AddProfile(u"b") && g->AddProfile(u"c") && g->AddProfile(u"d"));
+  // The ids in use: Profile1, PROFILE2 with the suffix upper-cased, and two that only look
+  // like numbers 3 and 4.
+  g->GetFolder(1)->SetID("PROFILE2{DEINTERLACING+ARTIFACTREMOVAL}");
+  g->GetFolder(2)->SetID("Profile3x{deinterlacing+artifactRemoval}");
+  g->GetFolder(3)->SetID("Profile04{deinterlacing+artifactRemoval}");
+  Ref<IProfile> a = g->AddProfile(u"a");
+  Ref<IProfile> b = g->AddProfile(u"b");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->GetID(), "Profile3{deinterlacing+artifactRemoval}");
+  EXPECT_EQ(b->GetID(), "Profile4{deinterlacing+artifactRemoval}");
+}
+
+TEST_F(ProfileGroupTest, ReusedReferenceTreeGivesTheSameProfilesAsFreshOnes) {
+  Ref<IFolder> other = CreateDefaultSettings(CatalogueEdition::Renderer);
+  Ref<IProfileRoot> fresh = Group({"deinterlacing", "artifactRemoval", "nosuchPage"});
+  Ref<IProfileRoot> reused = other->FindFolder("processing", false)->CreateProfileGroup(
+      {"deinterlacing", "artifactRemoval", "nosuchPage"}, u"", u"Film");
+  ASSERT_TRUE(fresh && reused);
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(fresh->AddProfile(u"P"));
+  {
+    ReferenceTreeScope scope;
+    ReferenceTreeScope nested;
+    Ref<IProfile> second = reused->AddProfile(u"P");
+    ASSERT_TRUE(second);
+    // Each profile gets pages of its own: a change here must not reach the next one.
+    As<IStringValue>(second->FindValue("contentType", true))->SetValue_(u"video");
+    ASSERT_TRUE(reused->AddProfile(u"P") && reused->AddProfile(u"P"));
+    As<IStringValue>(second->FindValue("contentType", true))->SetValue_(u"auto");
+  }
+  EXPECT_EQ(fresh->Export(), reused->Export());
+  Ref<IFolder> third = reused->GetFolder(2);
+  EXPECT_EQ(third->FindFolder("deinterlacing", false)->Parent(), third.get());
+  EXPECT_EQ(Value(third.get(), "contentType"), "auto");
+}
+
 TEST_F(ProfileGroupTest, CopyTakesPageValuesButNotTheProfilesOwn) {
   Ref<IProfileRoot> g = Group({"deinterlacing", "artifactRemoval"});
   Ref<IFolder> film = g->GetFolder(0);
