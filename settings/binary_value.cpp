@@ -41,13 +41,17 @@ bool TIBinaryValue::ImportProps(const Bytes& data) {
 
 Bytes TIBinaryValue::ExportProps() const {
   Bytes out;
-  RecordWriter w(&out);
+  ExportPropsTo(&out);
+  return out;
+}
+
+void TIBinaryValue::ExportPropsTo(Bytes* out) const {
+  RecordWriter w(out);
   w.Wide(WideString());
   w.Int32(1);
   w.Text(FValue);
   w.Text(FNeutral);
   w.Text(FDefault);
-  return out;
 }
 
 }  // namespace orl

@@ -41,13 +41,17 @@ bool TIBooleanValue::ImportProps(const Bytes& data) {
 
 Bytes TIBooleanValue::ExportProps() const {
   Bytes out;
-  RecordWriter w(&out);
+  ExportPropsTo(&out);
+  return out;
+}
+
+void TIBooleanValue::ExportPropsTo(Bytes* out) const {
+  RecordWriter w(out);
   w.Wide(ValueAsText());
   w.Int32(1);
   w.Bool(FValue);
   w.Int32(FNeutral);
   w.Bool(FDefault);
-  return out;
 }
 
 }  // namespace orl

@@ -250,6 +250,8 @@ class TIFolder : public virtual IFolder {
   // another version or leaves bytes over ("folder" keeps any record and never fails).
   virtual bool ImportProps(const Bytes& data) = 0;
   virtual Bytes ExportProps() const = 0;
+  // Appends the props record to *out; the same bytes as ExportProps.
+  virtual void ExportPropsTo(Bytes* out) const { out->append(ExportProps()); }
 
   // Appends the tree record to *out (Export without the extra copy).
   void ExportTo(Bytes* out) const;
@@ -292,6 +294,7 @@ class TISimpleFolder final : public TIFolder {
   const Guid& GetMaxInterface() const override { return IFolder::kIID; }
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override { return FProps; }
+  void ExportPropsTo(Bytes* out) const override { out->append(FProps); }
   const Bytes& Props() const { return FProps; }
 
  private:

@@ -76,14 +76,18 @@ bool TIIntegerValue::ImportProps(const Bytes& data) {
 
 Bytes TIIntegerValue::ExportProps() const {
   Bytes out;
-  RecordWriter w(&out);
+  ExportPropsTo(&out);
+  return out;
+}
+
+void TIIntegerValue::ExportPropsTo(Bytes* out) const {
+  RecordWriter w(out);
   w.Wide(ValueAsText());
   w.Int32(1);
   w.Int32(FValue);
   w.Text(FRange);
   w.Int32(FNeutral);
   w.Int32(FDefault);
-  return out;
 }
 
 }  // namespace orl

@@ -58,14 +58,18 @@ bool TIStringValue::ImportProps(const Bytes& data) {
 
 Bytes TIStringValue::ExportProps() const {
   Bytes out;
-  RecordWriter w(&out);
+  ExportPropsTo(&out);
+  return out;
+}
+
+void TIStringValue::ExportPropsTo(Bytes* out) const {
+  RecordWriter w(out);
   w.Wide(FValue);
   w.Int32(1);
   w.Wide(FValue);
   w.Wide(FRange);
   w.Wide(FNeutral);
   w.Wide(FDefault);
-  return out;
 }
 
 }  // namespace orl

@@ -8,40 +8,16 @@ namespace orl {
 
 // ---- Writer
 
-void RecordWriter::Int32(int32_t v) {
-  const uint32_t u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) out_->push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
-}
-
-void RecordWriter::Int64(int64_t v) {
-  const uint64_t u = static_cast<uint64_t>(v);
-  for (int i = 0; i < 8; ++i) out_->push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
-}
-
-void RecordWriter::Byte(uint8_t v) { out_->push_back(static_cast<char>(v)); }
-
-void RecordWriter::Text(std::string_view s) {
-  Int32(static_cast<int32_t>(s.size()));
-  out_->append(s.data(), s.size());
-}
-
 void RecordWriter::Wide(const WideString& s) {
-  Int32(static_cast<int32_t>(s.size() * 2));
+  const size_t bytes = s.size() * 2;
+  Int32(static_cast<int32_t>(bytes));
+  const size_t at = out_->size();
+  out_->resize(at + bytes);
+  char* dst = out_->data() + at;
   for (char16_t c : s) {
-    out_->push_back(static_cast<char>(c & 0xFF));
-    out_->push_back(static_cast<char>(c >> 8));
+    PutLittleEndian(dst, static_cast<uint16_t>(c));
+    dst += 2;
   }
-}
-
-size_t RecordWriter::BeginNested() {
-  const size_t mark = out_->size();
-  Int32(0);
-  return mark;
-}
-
-void RecordWriter::EndNested(size_t mark) {
-  const uint32_t n = static_cast<uint32_t>(out_->size() - mark - 4);
-  for (int i = 0; i < 4; ++i) (*out_)[mark + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
 }
 
 // ---- Reader
@@ -134,7 +110,9 @@ void TIFolder::ExportTo(Bytes* out) const {
   w.Int32(FTabCompatible);
   w.Wide(FHelp);
   w.Text(FReserved);
-  w.Text(ExportProps());
+  const size_t props = w.BeginNested();
+  ExportPropsTo(out);
+  w.EndNested(props);
   // Device folders stay out of the record when the marker file is present.
   const bool withFolders = !(FName == u"devices" && DontSaveDisplays());
   w.Int32(withFolders ? FolderCount() : 0);
@@ -149,7 +127,15 @@ void TIFolder::ExportTo(Bytes* out) const {
       w.EndNested(mark);
     }
   }
-  for (const Ref<IValue>& v : FValues) w.Text(v->Export());
+  // Nested records are written in place, their length patched in afterwards.
+  for (const Ref<IValue>& v : FValues) {
+    const size_t mark = w.BeginNested();
+    if (const TIValue* t = As<TIValue>(v))
+      t->ExportTo(out);
+    else
+      out->append(v->Export());
+    w.EndNested(mark);
+  }
 }
 
 // ---- Reading

@@ -24,21 +24,47 @@ namespace orl {
 // Deepest folder nesting a tree may have, the root being level 1.
 inline constexpr int kMaxTreeDepth = 256;
 
-// Appends fields to a byte string.
+// Appends fields to a byte string. Each field goes in with one append of its finished
+// little-endian bytes, and nested records are written in place with their length
+// patched in afterwards: the writer runs once per field of a whole tree on every save.
 class RecordWriter {
  public:
   explicit RecordWriter(Bytes* out) : out_(out) {}
-  void Int32(int32_t v);
-  void Int64(int64_t v);
-  void Byte(uint8_t v);
+  void Int32(int32_t v) {
+    char b[4];
+    PutLittleEndian(b, static_cast<uint32_t>(v));
+    out_->append(b, 4);
+  }
+  void Int64(int64_t v) {
+    char b[8];
+    PutLittleEndian(b, static_cast<uint64_t>(v));
+    out_->append(b, 8);
+  }
+  void Byte(uint8_t v) { out_->push_back(static_cast<char>(v)); }
   void Bool(bool v) { Byte(v ? 1 : 0); }
-  void Text(std::string_view s);  // 8-bit text or byte string
+  // 8-bit text or byte string.
+  void Text(std::string_view s) {
+    Int32(static_cast<int32_t>(s.size()));
+    out_->append(s.data(), s.size());
+  }
   void Wide(const WideString& s);
   // Starts a nested byte string whose length is filled in by EndNested(mark).
-  size_t BeginNested();
-  void EndNested(size_t mark);
+  size_t BeginNested() {
+    const size_t mark = out_->size();
+    Int32(0);
+    return mark;
+  }
+  void EndNested(size_t mark) {
+    PutLittleEndian(out_->data() + mark, static_cast<uint32_t>(out_->size() - mark - 4));
+  }
 
  private:
+  // Stores v at dst little-endian, whatever the host's byte order.
+  template <typename U>
+  static void PutLittleEndian(char* dst, U v) {
+    for (size_t i = 0; i < sizeof(U); ++i) dst[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  }
+
   Bytes* out_;
 };
 

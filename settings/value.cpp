@@ -35,14 +35,20 @@ void TIValue::Delete() {
 
 Bytes TIValue::Export() const {
   Bytes out;
-  RecordWriter w(&out);
+  ExportTo(&out);
+  return out;
+}
+
+void TIValue::ExportTo(Bytes* out) const {
+  RecordWriter w(out);
   w.Text(FType);
   w.Text(FID);
   w.Text(FName);
   w.Wide(FHelp);
   w.Text(FReserved);
-  w.Text(ExportProps());
-  return out;
+  const size_t props = w.BeginNested();
+  ExportPropsTo(out);
+  w.EndNested(props);
 }
 
 void TIValue::Report(int32_t reportToCallback, const void* data, size_t size) const {

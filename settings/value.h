@@ -144,6 +144,11 @@ class TIValue : public virtual IValue {
   // another props version or leaves bytes over; the fields may then be half-read.
   virtual bool ImportProps(const Bytes& data) = 0;
   virtual Bytes ExportProps() const = 0;
+  // Appends the props record to *out; the same bytes as ExportProps. The known kinds
+  // write in place, without a byte string of their own.
+  virtual void ExportPropsTo(Bytes* out) const { out->append(ExportProps()); }
+  // Appends the value record to *out (Export without the extra copy).
+  void ExportTo(Bytes* out) const;
 
  protected:
   ~TIValue() override = default;
@@ -199,6 +204,7 @@ class TIStringValue final : public TIValue, public IStringValue {
   const Guid& GetMaxInterface() const override { return IStringValue::kIID; }
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
+  void ExportPropsTo(Bytes* out) const override;
 
   const WideString& GetValue() const override { return FValue; }
   const WideString& ValueRange() const override { return FRange; }
@@ -227,6 +233,7 @@ class TIIntegerValue final : public TIValue, public IIntegerValue {
   const Guid& GetMaxInterface() const override { return IIntegerValue::kIID; }
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
+  void ExportPropsTo(Bytes* out) const override;
 
   int32_t GetValue() const override { return FValue; }
   const AnsiString& ValueRange() const override { return FRange; }
@@ -255,6 +262,7 @@ class TIBooleanValue final : public TIValue, public IBooleanValue {
   const Guid& GetMaxInterface() const override { return IBooleanValue::kIID; }
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
+  void ExportPropsTo(Bytes* out) const override;
 
   bool GetValue() const override { return FValue; }
   int32_t NeutralValue() const override { return FNeutral; }
@@ -280,6 +288,7 @@ class TIBinaryValue final : public TIValue, public IBinaryValue {
   const Guid& GetMaxInterface() const override { return IBinaryValue::kIID; }
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
+  void ExportPropsTo(Bytes* out) const override;
 
   const Bytes& GetValue() const override { return FValue; }
   const Bytes& NeutralValue() const override { return FNeutral; }
