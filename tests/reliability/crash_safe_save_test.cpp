@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <random>
 
@@ -110,6 +111,10 @@ TEST_F(CrashSafeSaveTest, KilledWhileSavingTheNextHandleLoadsTheLastOrTheOneInFl
   int64_t stored = 2;  // the revision the copies held when the child started
   int inFlight = 0;    // kills after which the save being written had made it
   int duringLoad = 0;  // kills before the child's first save
+  // How long the child takes to load and to save once, measured as it goes, so that
+  // the kills fall anywhere in those stretches however fast the build is.
+  using Clock = std::chrono::steady_clock;
+  Clock::duration loadTime = std::chrono::milliseconds(10), saveTime = std::chrono::milliseconds(5);
   for (int kill = 0; kill < kills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
     int fds[2];
@@ -122,13 +127,25 @@ TEST_F(CrashSafeSaveTest, KilledWhileSavingTheNextHandleLoadsTheLastOrTheOneInFl
     }
     ::close(fds[1]);
 
-    // Let it acknowledge 0 to 3 saves, then kill it after a random stretch of work.
+    // Let it acknowledge 0 to 3 saves, then kill it at a random point of its load (no
+    // acknowledgement asked for) or of the save that follows the last one (busy
+    // waiting: the moment is the child's, no clock of the engine is involved).
+    const Clock::time_point start = Clock::now();
     int64_t acked = stored;
     const int wanted = static_cast<int>(random() % 4);
     bool open = true;
-    for (int i = 0; i < wanted && open; ++i) open = ReadAck(fds[0], &acked);
-    volatile uint32_t spun = 0;
-    for (uint32_t spin = random() % 400000; spin > 0; --spin) spun = spun + 1;
+    Clock::time_point last = start;
+    for (int i = 0; i < wanted && open; ++i) {
+      open = ReadAck(fds[0], &acked);
+      const Clock::time_point now = Clock::now();
+      if (open && i == 0) loadTime = (loadTime + (now - start)) / 2;
+      if (open && i > 0) saveTime = (saveTime + (now - last)) / 2;
+      last = now;
+    }
+    const Clock::duration stretch = wanted == 0 ? loadTime + saveTime : saveTime;
+    const Clock::time_point at = Clock::now() + stretch * static_cast<int>(random() % 1000) / 1000;
+    while (Clock::now() < at) {
+    }
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
