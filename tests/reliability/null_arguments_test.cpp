@@ -371,6 +371,17 @@ TEST_F(NullArgumentsTest, HandleFreeExportsTakeNullTextsAndOutputs) {
   EXPECT_EQ(orlSettings_CheckProfile7(nullptr), nullptr);
   EXPECT_FALSE(orlSettings_CheckProfile11(nullptr, nullptr, nullptr, nullptr));
   EXPECT_FALSE(orlSettings_CheckProfile11("", "", "", ""));
+  // EDID bytes: none, a negative or zero size, no place for the answer.
+  orlEdidInfo info;
+  std::memset(&info, 0x5A, sizeof info);
+  const orlEdidInfo untouched = info;
+  const char bytes[128] = {0, '\xff', '\xff', '\xff', '\xff', '\xff', '\xff', 0};
+  EXPECT_FALSE(orlSettings_DecodeEdid(nullptr, 128, &info));
+  EXPECT_FALSE(orlSettings_DecodeEdid(bytes, -1, &info));
+  EXPECT_FALSE(orlSettings_DecodeEdid(bytes, -2147483647 - 1, &info));
+  EXPECT_FALSE(orlSettings_DecodeEdid(bytes, 0, &info));
+  EXPECT_FALSE(orlSettings_DecodeEdid(bytes, 128, nullptr));
+  EXPECT_EQ(std::memcmp(&info, &untouched, sizeof info), 0);
 
   // The backup exports on a live handle: no file name, no serial number.
   const int64_t before = Revision(h());
