@@ -2,8 +2,10 @@
 // EDIDs for the identity comparison; each decoder sees the whole input as well.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "displays/edid.h"
+#include "orlSettings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const orl::Bytes all(reinterpret_cast<const char*>(data), size);
@@ -17,5 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ok != orl::EdidSameMonitor(all, all)) __builtin_trap();
   const orl::Bytes a = all.substr(0, size / 2), b = all.substr(size / 2);
   (void)orl::EdidSameMonitor(a, b);
+  // The export hosts call on EDID files: the same answer, its texts cut to their fields.
+  orlEdidInfo info;
+  std::memset(&info, 0x5A, sizeof info);
+  const bool exported = orlSettings_DecodeEdid(data, static_cast<int32_t>(size), &info) != 0;
+  if (exported != ok) __builtin_trap();
+  if (exported && (info.bitDepth != depth || info.manufacturer[3] != '\0')) __builtin_trap();
   return 0;
 }
