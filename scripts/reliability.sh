@@ -6,9 +6,10 @@
 #
 #   bash scripts/reliability.sh [--short] [stage...]     stages: address thread fuzz
 #
-# --short is the bounded run of the test command (scripts/test.sh): the tests at their
-# own scale and 20 s per fuzz target. Without it: the tests scaled up and 180 s per
-# fuzz target. Environment:
+# --short is the bounded run of the test command (scripts/test.sh): under ASan+UBSan
+# only the reliability and the API test programs (which drive every export), the tests
+# at their own scale, and 20 s per fuzz target. Without it: every native test program,
+# the tests scaled up, and 180 s per fuzz target. Environment:
 #   ORL_BUILD_ROOT                 folder of the build trees (default: build)
 #   ORL_JOBS                       parallel build and test jobs (default: number of cores)
 #   ORL_RELIABILITY_FUZZ_SECONDS   seconds per fuzz target (0 skips fuzzing)
@@ -56,6 +57,14 @@ configure() {  # configure DIR SANITIZERS
   cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TESTS=ON -DORL_SANITIZE="$2" >/dev/null
 }
 
+# The given targets that the build in DIR defines (test programs come and go).
+existing_targets() {  # existing_targets DIR TARGET...
+  local dir="$1"; shift
+  local all
+  all="$(ninja -C "$dir" -t targets all 2>/dev/null | sed 's/:.*//')"
+  for t in "$@"; do grep -qx "$t" <<<"$all" && echo "$t"; done
+}
+
 figures() {  # figures DIR: the lines the reliability tests print about what they did
   grep -h '\[ figures \]' "$1/Testing/Temporary/LastTest.log" 2>/dev/null | sed 's/^/   /' || true
 }
@@ -65,8 +74,20 @@ for stage in "${stages[@]}"; do
     address)
       dir="$out/reliability-address"
       echo "== every native test under AddressSanitizer + UndefinedBehaviorSanitizer"
-      if configure "$dir" address,undefined && cmake --build "$dir" -j "$jobs"; then
-        ctest --test-dir "$dir" --output-on-failure -j "$jobs" || fail "tests under ASan+UBSan"
+      build=()
+      select=()
+      if [ $short -eq 1 ]; then echo "   (short: the reliability and API test programs)"; fi
+      configured=0
+      if configure "$dir" address,undefined; then
+        configured=1
+        if [ $short -eq 1 ]; then
+          build=(--target $(existing_targets "$dir" orl_reliability_tests orl_api_tests orl_api_appliance_tests \
+                              orl_appliance_host_tests))
+          select=(-R '^(reliability|api|api_appliance|appliance_host)$')
+        fi
+      fi
+      if [ $configured -eq 1 ] && cmake --build "$dir" -j "$jobs" "${build[@]}"; then
+        ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${select[@]}" || fail "tests under ASan+UBSan"
         figures "$dir"
       else
         fail "build with ASan+UBSan"
