@@ -3,8 +3,8 @@
 # build folder.
 #
 # The prefix is made once ("wineprefix-base", guarded by a lock so that programs
-# started side by side by ctest wait for it) and every run of a program gets a fresh
-# copy of its own: programs never see each other's registry, and every run starts
+# started side by side by ctest wait for it) and every run gets a fresh copy of its
+# own, removed when the run ends: programs never see each other's registry, and every run starts
 # from an empty one. The copy hard-links the prefix's files (a few milliseconds) and
 # copies the registry files, which Wine rewrites.
 #   WINEPREFIX           use this prefix as it is instead (no copy)
@@ -47,13 +47,17 @@ if [ ! -f "$base/.ready" ]; then
 fi
 
 name="$(basename "$exe" .exe)"
-prefix="$build_dir/wineprefix-runs/$name"
-if [ -d "$prefix" ]; then
+# A prefix of its own for every run, also for runs of the same program started side
+# by side (each gets its own wineserver, which is keyed by the prefix folder).
+mkdir -p "$build_dir/wineprefix-runs"
+prefix="$(mktemp -d "$build_dir/wineprefix-runs/$name.XXXXXX")" || exit 1
+cleanup() {
   WINEPREFIX="$prefix" "$wineserver" -k 2>/dev/null || true
   rm -rf "$prefix"
-fi
-mkdir -p "$(dirname "$prefix")"
-cp -al "$base" "$prefix"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+cp -al "$base/." "$prefix/"
 for reg in "$prefix"/*.reg; do
   cp --remove-destination "$base/$(basename "$reg")" "$reg"
 done

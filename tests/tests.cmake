@@ -3,3 +3,8 @@
 include(${CMAKE_SOURCE_DIR}/tests/fakes/dll/fake_dlls.cmake)
 include(${CMAKE_SOURCE_DIR}/tests/cli.cmake)
 include(${CMAKE_SOURCE_DIR}/tests/appliance_host.cmake)
+if(WIN32)
+  add_test(NAME wine_side_by_side
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/wine_side_by_side.sh $<TARGET_FILE:orl_test_child>)
+  set_tests_properties(wine_side_by_side PROPERTIES TIMEOUT 90)
+endif()
