@@ -1,8 +1,12 @@
-/*
+/**
+ * @file orlSettings.h
  * orlSettings: the settings engine of the Orlenta renderer and the Tarn appliance.
  *
  * The one public header, valid C and C++, for the Windows DLL (orlSettings.dll) and
- * the Linux library (liborlSettings.so).
+ * the Linux library (liborlSettings.so). Its comments are the API reference: each
+ * export states its arguments, its result, the thread's last error it leaves and
+ * whether it saves (writes the settings file and the registry copy with the revision
+ * raised by one).
  *
  * Conventions of every export:
  * - Booleans are 32-bit: 0 is false, -1 (all bits set) is true; callers test for non-zero.
@@ -19,6 +23,15 @@
  *   export returns its failure value (false, null or nothing).
  * - A null handle makes every export return its failure value (false, null or nothing)
  *   without touching its outputs.
+ * - The thread's last error is set only by the exports whose comment names values for
+ *   it ("Last error"); the others leave it as it was. Its values: 0 (ERROR_SUCCESS),
+ *   2 (ERROR_FILE_NOT_FOUND: the path leads to no entry of the requested kind),
+ *   5 (ERROR_ACCESS_DENIED), 234 (ERROR_MORE_DATA: a text was cut),
+ *   259 (ERROR_NO_MORE_ITEMS: an enumeration index lies outside the list).
+ * - "Saves" means: the revision rises by one and the settings blob is written to the
+ *   settings file given to orlSettings_Init and to the registry copy. Exports that say
+ *   "raises the revision" count the revision up without writing; the next save writes
+ *   that state too. An export whose comment says nothing about saving does not save.
  */
 #ifndef ORLSETTINGS_H
 #define ORLSETTINGS_H
@@ -40,6 +53,13 @@ typedef char16_t orlChar;
 typedef void* orlMonitor;
 #endif
 
+/* ORL_TEXT("text"): a UTF-16 literal of type const orlChar[] on both systems. */
+#ifdef _WIN32
+#define ORL_TEXT(s) L##s
+#else
+#define ORL_TEXT(s) u##s
+#endif
+
 #ifdef _WIN32
 #define ORL_CALL __stdcall
 #ifdef ORL_BUILDING_LIBRARY
@@ -51,6 +71,8 @@ typedef void* orlMonitor;
 #define ORL_CALL
 #define ORL_API __attribute__((visibility("default")))
 #endif
+
+#include "orlSettingsVersion.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -80,18 +102,60 @@ ORL_API uint32_t GetLastError(void);
 ORL_API void SetLastError(uint32_t code);
 #endif
 
+/* ---- Version ---------------------------------------------------------------------- */
+/* The header a host was compiled with names ORLSETTINGS_VERSION_MAJOR, _MINOR, _PATCH,
+ * ORLSETTINGS_VERSION (text) and ORLSETTINGS_VERSION_NUMBER (orlSettingsVersion.h);
+ * the exports below give the version of the library actually loaded. A host built for
+ * version M.m runs with a library of the same major version and a number at least its
+ * own: ORLSETTINGS_VERSION_COMPATIBLE(orlSettings_GetVersion()). */
+
+/** The loaded library's version as a number: major * 65536 + minor * 256 + patch, the
+ * encoding of ORLSETTINGS_VERSION_NUMBER. Takes no handle; never fails.
+ * @lasterror not set. */
+ORL_API uint32_t ORL_CALL orlSettings_GetVersion(void);
+/** The loaded library's version as an 8-bit text "major.minor.patch". The text is the
+ * library's own and lives as long as the library is loaded: the caller neither frees
+ * nor changes it. Takes no handle; never fails (never null).
+ * @lasterror not set. */
+ORL_API const char* ORL_CALL orlSettings_GetVersionText(void);
+
 /* ---- Lifetime, revision and the set-value callback ------------------------------- */
 
-/* Called with: context; the value's path (8-bit, NUL-terminated); its kind name
- * ("string", "integer", "boolean", "binary"); the new value's data; its size in bytes. */
+/** The set-value callback, called on the calling thread with the handle's lock held
+ * whenever an export changes a value: context; the value's path (8-bit, NUL-terminated);
+ * its kind name ("string", "integer", "boolean", "binary"); the new value's data; its
+ * size in bytes. It must not wait for another thread that calls into the same handle. */
 typedef void(ORL_CALL* orlSetValueCallback)(uint64_t context, const char* path, const char* kind,
                                             const void* data, int32_t size);
 
-/* Loads the settings from the file and from the registry; never saves. */
+/** Opens the settings: reads the settings file and the registry copy, keeps the copy
+ * with the higher revision (the registry's on a tie) carried into the current built-in
+ * catalogue, or a default tree (revision 1) when neither can be read; finds the device
+ * folder of every connected monitor.
+ * @param fileName the settings file (UTF-16 path); null or empty: nothing is ever saved
+ *        (the revision still counts up), the registry copy is still read.
+ * @param reserved ignored; pass null.
+ * @param monitor the monitor the host renders to (may be null: no current display).
+ * @return the new handle; null only when no memory is left for it. A failure while
+ *         loading leaves the handle as far as it was built (orlSettings_GetRevision then
+ *         gives false). Release it with orlSettings_Final.
+ * @lasterror not set.
+ * @saves no: the stored copies are rewritten by the first change. */
 ORL_API orlHandle ORL_CALL orlSettings_Init(const orlChar* fileName, void* reserved, orlMonitor monitor);
-/* Releases the handle without saving and sets *handle to null. */
+/** Releases the handle and sets *handle to null; a null address or handle does nothing.
+ * Takes no lock: no other thread may use the handle at that time or afterwards.
+ * @lasterror not set.
+ * @saves no. */
 ORL_API void ORL_CALL orlSettings_Final(orlHandle* handle);
+/** The revision of the settings the handle holds; it changes with every change the
+ * handle makes, saved or not (changes by other handles or processes do not show).
+ * @param revision receives the revision whenever the handle is not null (may be null).
+ * @return true when the handle holds a settings tree.
+ * @lasterror not set. */
 ORL_API orlBool ORL_CALL orlSettings_GetRevision(orlHandle handle, int64_t* revision);
+/** Replaces the process-wide set-value callback and its context (a null callback turns
+ * the reports off). Takes no lock: call it while no other export is under way.
+ * @lasterror not set. */
 ORL_API void ORL_CALL orlSettings_SetTarnSetValueCallback(orlSetValueCallback callback, uint64_t context);
 
 /* ---- Typed access ----------------------------------------------------------------- */
@@ -99,55 +163,96 @@ ORL_API void ORL_CALL orlSettings_SetTarnSetValueCallback(orlSetValueCallback ca
  * regard to case; the current display's device folder is searched first. A null path
  * is an empty one and resolves to nothing. On a failed read the outputs stay unchanged. */
 
-/* Last error: 0 on success, ERROR_MORE_DATA when cut, ERROR_FILE_NOT_FOUND when the path
- * does not name a string value (the length is then left unchanged). */
+/** Reads a string value by the text-out convention.
+ * @param buffer receives the text (UTF-16, with its NUL).
+ * @param length in: the buffer's capacity in code units; out: the size the text needs.
+ * @return true when the path names a string value and its text fitted.
+ * @lasterror 0 on success; ERROR_MORE_DATA when cut; ERROR_FILE_NOT_FOUND when the path
+ *            does not name a string value (buffer and length then left unchanged).
+ * @saves no. */
 ORL_API orlBool ORL_CALL orlSettings_GetString(orlHandle handle, const orlChar* path, orlChar* buffer, int32_t* length);
+/** Reads an integer value into *value.
+ * @return true when the path names an integer value.
+ * @lasterror not set.
+ * @saves no. */
 ORL_API orlBool ORL_CALL orlSettings_GetInteger(orlHandle handle, const orlChar* path, int32_t* value);
-/* *value receives ORL_TRUE or ORL_FALSE. */
+/** Reads a boolean value: *value receives ORL_TRUE or ORL_FALSE.
+ * @return true when the path names a boolean value.
+ * @lasterror not set.
+ * @saves no. */
 ORL_API orlBool ORL_CALL orlSettings_GetBoolean(orlHandle handle, const orlChar* path, orlBool* value);
-/* *data receives a LocalAlloc copy (null for an empty value), *size its length. Last
- * error ERROR_FILE_NOT_FOUND when the path does not name a binary value. */
+/** Reads a binary value: *data receives a LocalAlloc copy the caller frees with
+ * LocalFree (null for an empty value), *size its length in bytes.
+ * @return true when the path names a binary value.
+ * @lasterror ERROR_FILE_NOT_FOUND when the path does not name a binary value; left as it
+ *            was on success.
+ * @saves no. */
 ORL_API orlBool ORL_CALL orlSettings_GetBinary(orlHandle handle, const orlChar* path, void** data, int32_t* size);
-/* The Set exports save (revision + 1, both stored copies) whenever they return true,
- * also when the value did not change. Texts and numbers outside the value's range are
- * refused. */
+/** The Set exports store a new value at path and tell the set-value callback. Texts and
+ * numbers outside the value's range are refused (false, nothing changed).
+ * @return true when the path names a value of that kind and the value was set.
+ * @lasterror not set.
+ * @saves whenever they return true, also when the value did not change. */
 ORL_API orlBool ORL_CALL orlSettings_SetString(orlHandle handle, const orlChar* path, const orlChar* value);
+/** See orlSettings_SetString. @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_SetInteger(orlHandle handle, const orlChar* path, int32_t value);
+/** See orlSettings_SetString; a non-zero value is true. @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_SetBoolean(orlHandle handle, const orlChar* path, orlBool value);
-/* A negative size or a null pointer with a positive size sets an empty value. */
+/** See orlSettings_SetString: stores size bytes from data. A negative size or a null
+ * pointer with a positive size sets an empty value. @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_SetBinary(orlHandle handle, const orlChar* path, const void* data, int32_t size);
-/* True when the path names a folder. */
+/** @return true when the path names a folder.
+ * @lasterror not set.
+ * @saves no. */
 ORL_API orlBool ORL_CALL orlSettings_PathExists(orlHandle handle, const orlChar* path);
-/* Every string value holding text (exactly, or without regard to case when exact is 0):
- * removed inside the appliance's profiles, emptied elsewhere. True (and saved) when
- * at least one value matched; a null or empty text matches nothing. */
+/** Every string value holding text (exactly, or without regard to case when exact is 0):
+ * removed inside the appliance's profiles, emptied elsewhere.
+ * @return true when at least one value matched; a null or empty text matches nothing.
+ * @lasterror not set.
+ * @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_DeleteString(orlHandle handle, const orlChar* text, orlBool exact);
-/* Every string value holding oldText receives newText. True (and saved) when at least
- * one value matched; a null or empty oldText matches nothing. */
+/** Every string value holding oldText (exactly, or without regard to case when exact is
+ * 0) receives newText.
+ * @return true when at least one value matched; a null or empty oldText matches nothing.
+ * @lasterror not set.
+ * @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_RenameString(orlHandle handle, const orlChar* oldText, const orlChar* newText, orlBool exact);
+/** @return false: no setting of this engine needs OpenCL.
+ * @lasterror not set. */
 ORL_API orlBool ORL_CALL orlSettings_IsOpenCLNeeded(orlHandle handle);
 
 /* ---- Enumeration ------------------------------------------------------------------ */
-/* The entry at a zero-based index of a folder's child folders or values, as three texts:
+/** The entry at a zero-based index of a folder's child folders or values, as three texts:
  * id, display name, kind name. Last error: 0 on success, ERROR_FILE_NOT_FOUND for an
  * unknown path (an empty path names no folder), ERROR_NO_MORE_ITEMS at or past the end;
  * buffers and lengths are then untouched, as for a negative index. A text that does not
  * fit is cut (ERROR_MORE_DATA, false); the others are still copied and every length
- * receives its text's needed size. */
+ * receives its text's needed size.
+ * @return true when the entry exists and all three texts fitted.
+ * @lasterror 0, ERROR_MORE_DATA, ERROR_FILE_NOT_FOUND or ERROR_NO_MORE_ITEMS as above.
+ * @saves no. */
 ORL_API orlBool ORL_CALL orlSettings_EnumFolders(orlHandle handle, const orlChar* path, int32_t index,
                                                  orlChar* id, orlChar* name, orlChar* kind,
                                                  int32_t* idLength, int32_t* nameLength, int32_t* kindLength);
+/** The same over a folder's values (see orlSettings_EnumFolders). */
 ORL_API orlBool ORL_CALL orlSettings_EnumValues(orlHandle handle, const orlChar* path, int32_t index,
                                                 orlChar* id, orlChar* name, orlChar* kind,
                                                 int32_t* idLength, int32_t* nameLength, int32_t* kindLength);
 
 /* ---- Export and import ------------------------------------------------------------ */
-/* The settings blob as it would be stored, with the handle's revision: *data receives a
- * LocalAlloc copy, *size its length. False (null, 0) when the handle holds no tree. */
+/** The settings blob as it would be stored, with the handle's revision: *data receives a
+ * LocalAlloc copy the caller frees with LocalFree, *size its length.
+ * @return true; false (null, 0) when the handle holds no tree.
+ * @lasterror not set.
+ * @saves no; the revision stays as it is. */
 ORL_API orlBool ORL_CALL orlSettings_Export(orlHandle handle, void** data, int32_t* size);
-/* Replaces the handle's tree with the settings of a blob and saves (the handle's own
- * revision + 1). A blob that is not a settings blob, or whose tree does not rebuild,
- * is refused with nothing changed; a negative size is an empty blob. */
+/** Replaces the handle's tree with the settings of a blob (as orlSettings_Export gives
+ * it), carried into the current catalogue. A blob that is not a settings blob, or whose
+ * tree does not rebuild, is refused with nothing changed; a negative size is an empty
+ * blob.
+ * @return true when the blob was accepted and the tree replaced.
+ * @lasterror not set.
+ * @saves when true (the handle's own revision + 1). */
 ORL_API orlBool ORL_CALL orlSettings_Import(orlHandle handle, const void* data, int32_t size);
 
 /* ---- Renderer profiles and automatic selection ------------------------------------ */
@@ -159,61 +264,97 @@ ORL_API orlBool ORL_CALL orlSettings_Import(orlHandle handle, const void* data, 
  * A path that does not resolve, or names a folder of another kind than a group (group
  * paths) or a profile (profile paths), gives false and ERROR_FILE_NOT_FOUND. */
 
-/* The display name of the index-th profile group among the folder's children (resp. of
- * the index-th profile of a group), by the text-out convention. Last error 0 on success,
- * ERROR_NO_MORE_ITEMS for a negative index or one past the end. */
+/** The display name of the index-th profile group among the folder's children (resp. of
+ * the index-th profile of a group), by the text-out convention.
+ * @return true when the entry exists and its name fitted.
+ * @lasterror 0 on success, ERROR_MORE_DATA when cut, ERROR_NO_MORE_ITEMS for a negative
+ *            index or one past the end, ERROR_FILE_NOT_FOUND when the path does not
+ *            resolve (or, for the profiles, names no group).
+ * @saves no. */
 ORL_API orlBool ORL_CALL orlSettings_EnumProfileGroups(orlHandle handle, const orlChar* path, int32_t index,
                                                        orlChar* buffer, int32_t* length);
 ORL_API orlBool ORL_CALL orlSettings_EnumProfiles(orlHandle handle, const orlChar* groupPath, int32_t index,
                                                   orlChar* buffer, int32_t* length);
-/* Gathers the folder's pages named in pageIds ("|"-separated ids or names) into a new
+/** Gathers the folder's pages named in pageIds ("|"-separated ids or names) into a new
  * group with one profile holding them. An empty group name gets "Profile Group " and the
- * first free number. False (nothing changed) when none of the pages exists. Saves when true. */
+ * first free number.
+ * @return true when a group was created; false (nothing changed) when none of the pages
+ *         exists.
+ * @lasterror ERROR_FILE_NOT_FOUND when the path does not resolve; otherwise not set.
+ * @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_CreateProfileGroup(orlHandle handle, const orlChar* path, const orlChar* pageIds,
                                                         const orlChar* groupName, const orlChar* firstProfileName);
-/* Dissolves a group that holds exactly one profile: its pages go back into the folder.
- * With any other number of profiles: false, ERROR_ACCESS_DENIED. Saves when true. */
+/** Dissolves a group that holds exactly one profile: its pages go back into the folder.
+ * @return true when the group was dissolved.
+ * @lasterror ERROR_ACCESS_DENIED when the group holds another number of profiles;
+ *            ERROR_FILE_NOT_FOUND when the path names no group; otherwise not set.
+ * @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_DeleteProfileGroup(orlHandle handle, const orlChar* groupPath);
-/* A new, inactive profile holding the group's pages in their default state. Saves when true. */
+/** A new, inactive profile holding the group's pages in their default state.
+ * @return true when a profile was created.
+ * @lasterror ERROR_FILE_NOT_FOUND when the path names no group; otherwise not set.
+ * @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_AddProfile(orlHandle handle, const orlChar* groupPath, const orlChar* newName);
-/* A new profile with the page values of another; false when a profile of the group already
- * has the new name (compared without regard to case). Saves when true. */
+/** A new profile with the page values of another.
+ * @return true when the copy was created; false when a profile of the group already has
+ *         the new name (compared without regard to case).
+ * @lasterror ERROR_FILE_NOT_FOUND when the path names no profile; otherwise not set.
+ * @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_DuplicateProfile(orlHandle handle, const orlChar* groupPath,
                                                       const orlChar* profileName, const orlChar* newName);
-/* Deletes a profile of a group that holds at least two; false otherwise. Saves when true. */
+/** Deletes a profile of a group that holds at least two.
+ * @return true when deleted; false (nothing changed) for the last profile of a group.
+ * @lasterror ERROR_FILE_NOT_FOUND when the path names no profile; otherwise not set.
+ * @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_DeleteProfile(orlHandle handle, const orlChar* groupPath,
                                                    const orlChar* profileName);
+/** @return true when the profile is its group's active one.
+ * @lasterror ERROR_FILE_NOT_FOUND when the path names no profile; otherwise not set.
+ * @saves no. */
 ORL_API orlBool ORL_CALL orlSettings_IsProfileActive(orlHandle handle, const orlChar* groupPath,
                                                      const orlChar* profileName);
-/* Makes the profile its group's active one, running its command line and recalling its
+/** Makes the profile its group's active one, running its command line and recalling its
  * lens memory when lens-memory handling is enabled. With a null or empty group path every
- * profile of that display name in the tree is activated. Raises the revision when true
- * without saving; the next save writes the selection. */
+ * profile of that display name in the tree is activated.
+ * @return true when a profile was activated.
+ * @lasterror ERROR_FILE_NOT_FOUND when a given group path and name name no profile.
+ * @saves no; raises the revision when true, and the next save writes the selection. */
 ORL_API orlBool ORL_CALL orlSettings_ActivateProfile(orlHandle handle, const orlChar* groupPath,
                                                      const orlChar* profileName);
+/** @return true when the group's automatic selection is on.
+ * @lasterror ERROR_FILE_NOT_FOUND when the path names no group; otherwise not set.
+ * @saves no. */
 ORL_API orlBool ORL_CALL orlSettings_IsProfileAutoselected(orlHandle handle, const orlChar* groupPath);
-/* Switches the group's automatic selection on (non-zero) or off. Raises the revision when
- * true without saving. */
+/** Switches the group's automatic selection on (non-zero) or off.
+ * @return true when the group has an automatic selection setting.
+ * @lasterror ERROR_FILE_NOT_FOUND when the path names no group; otherwise not set.
+ * @saves no; raises the revision when true. */
 ORL_API orlBool ORL_CALL orlSettings_SetAutoselectProfile(orlHandle handle, const orlChar* groupPath,
                                                           orlBool autoselect);
 
-/* The playing video's properties for automatic selection: three "|"-separated lists of
+/** The playing video's properties for automatic selection: three "|"-separated lists of
  * 8-bit names (a null or empty text is an empty list; empty names are kept) and three
  * arrays the host owns, entry i belonging to name i: numbers, booleans (non-zero = true)
  * and UTF-16 texts (a null entry reads as empty). The library keeps only the pointers
  * and reads the arrays at every re-check, so they must stay valid and at least as long
- * as their lists until the next call or orlSettings_Final. */
+ * as their lists until the next call or orlSettings_Final.
+ * @lasterror not set.
+ * @saves no. */
 ORL_API void ORL_CALL orlSettings_SetProfileRuleInfos(orlHandle handle, const char* numberNames,
                                                       const char* boolNames, const char* strNames,
                                                       const double* numberValues, const orlBool* boolValues,
                                                       const orlChar* const* strValues);
-/* Brings the selection up to date: every group with automatic selection evaluates its
- * rules (the appliance classifies its signal profiles instead). Raises the revision by
- * one when the selection changed, without saving. */
+/** Brings the selection up to date: every group with automatic selection evaluates its
+ * rules (the appliance classifies its signal profiles instead).
+ * @lasterror not set.
+ * @saves no; raises the revision by one when the selection changed. */
 ORL_API void ORL_CALL orlSettings_RecheckProfiles(orlHandle handle);
-/* Diagnostics for settings tools: the rule messages of the last re-check, one line per
+/** Diagnostics for settings tools: the rule messages of the last re-check, one line per
  * group whose rules failed ("group path: message"), empty when all were fine; by the
- * text-out convention (last error 0 when it fits). */
+ * text-out convention.
+ * @return true when the text fitted.
+ * @lasterror 0 when it fits, ERROR_MORE_DATA when cut.
+ * @saves no. */
 ORL_API orlBool ORL_CALL orlSettings_GetProfileRuleMessages(orlHandle handle, orlChar* buffer, int32_t* length);
 
 /* ---- Appliance profile pages, inheritance, temporary profile ---------------------- */
@@ -225,40 +366,58 @@ ORL_API orlBool ORL_CALL orlSettings_GetProfileRuleMessages(orlHandle handle, or
  * such as "customProfileGroup2_profile3" names the category and the profile. The
  * number of a profile is read after "profile" in the part after the first "_".
  * These exports work on any tree: one without "profiles" gives 0, false or null.
- * Every export that changes the tree saves when its result is true (or above 0). None
- * sets the thread's last error. */
+ * Every export that changes the tree saves when its result is true (or above 0); the
+ * Is and Enum exports never save. None sets the thread's last error. */
 
-/* A new category "customProfileGroupN" (N the smallest free number) with the display
- * name, an "activeProfileId" of 0 and a first profile "Profile 1". Result N, or 0. */
+/** A new category "customProfileGroupN" (N the smallest free number) with the display
+ * name, an "activeProfileId" of 0 and a first profile "Profile 1".
+ * @return N, or 0 when nothing was created. @saves when above 0. */
 ORL_API int32_t ORL_CALL orlSettings_CreateTarnProfileGroup(orlHandle handle, const orlChar* name);
+/** Gives the category named by id a new display name.
+ * @return true when renamed. @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_RenameTarnProfileGroup(orlHandle handle, const char* id, const orlChar* name);
-/* Removes the category with all its profiles and pages (built-in ones too). */
+/** Removes the category with all its profiles and pages (built-in ones too).
+ * @return true when removed. @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_DeleteTarnProfileGroup(orlHandle handle, const char* id);
-/* A new, empty profile "<category>_profileN" of the category named by id. Result N, or 0. */
+/** A new, empty profile "<category>_profileN" of the category named by id.
+ * @return N, or 0 when nothing was created. @saves when above 0. */
 ORL_API int32_t ORL_CALL orlSettings_CreateTarnProfile(orlHandle handle, const char* id, const orlChar* name);
+/** Gives the profile named by id a new display name.
+ * @return true when renamed. @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_RenameTarnProfile(orlHandle handle, const char* id, const orlChar* name);
-/* The category's activeProfileId stays as it was. */
+/** Deletes the profile named by id; the category's activeProfileId stays as it was.
+ * @return true when deleted. @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_DeleteTarnProfile(orlHandle handle, const char* id);
-/* Stores the profile's number in its category's activeProfileId (no set-value callback).
- * False for a category without one (the signal categories) or an id without a number. */
+/** Stores the profile's number in its category's activeProfileId (no set-value callback).
+ * @return true when stored; false for a category without one (the signal categories) or
+ *         an id without a number. @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_ActivateTarnProfile(orlHandle handle, const char* id);
+/** @return true when the profile's number is its category's activeProfileId.
+ * @saves no. */
 ORL_API orlBool ORL_CALL orlSettings_IsActiveTarnProfile(orlHandle handle, const char* id);
-/* Adds an empty page folder shaped like the page of that id in a fresh default tree;
- * false when the profile already holds it or the page does not exist. */
+/** Adds an empty page folder shaped like the page of that id in a fresh default tree.
+ * @return true when added; false when the profile already holds it or the page does not
+ *         exist. @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_AddPageToTarnProfile(orlHandle handle, const char* id, const char* page);
+/** Removes the page folder of that id from the profile.
+ * @return true when removed. @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_DeletePageFromTarnProfile(orlHandle handle, const char* id, const char* page);
-/* Returns a setting of a profile page to inheritance by removing the page's own value
+/** Returns a setting of a profile page to inheritance by removing the page's own value
  * with exactly that id. An id without "_" (such as "temporary") names a folder anywhere
- * below "profiles". */
+ * below "profiles".
+ * @return true when a value was removed. @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_InheritTarnSetting(orlHandle handle, const char* id, const char* page,
                                                         const char* value);
-/* The same by a value path below "profiles" ("profiles\" is put in front when missing);
- * the value is searched at any depth below the path's folder. False without a backslash. */
+/** The same by a value path below "profiles" ("profiles\" is put in front when missing);
+ * the value is searched at any depth below the path's folder.
+ * @return true when a value was removed; false for a path without a backslash.
+ * @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_InheritTarnSetting2(orlHandle handle, const orlChar* path);
-/* True when the page does not exist or holds no own value of that id or name. */
+/** @return true when the page does not exist or holds no own value of that id or name.
+ * @saves no. */
 ORL_API orlBool ORL_CALL orlSettings_IsInheritTarnSetting(orlHandle handle, const char* id, const char* page,
                                                           const char* value);
-/* The profiles for a page as a list of entries "id|label|" (a "|" inside an id or label
+/** The profiles for a page as a list of entries "id|label|" (a "|" inside an id or label
  * shows as "/"), the label being "category name: profile name":
  *   mode 0: the profiles that do not hold the page;
  *   mode 1: the profiles that hold it;
@@ -267,45 +426,53 @@ ORL_API orlBool ORL_CALL orlSettings_IsInheritTarnSetting(orlHandle handle, cons
  *   mode 3: every profile but the temporary one, those holding the page marked, and
  *           after the last profile of each custom category the entry
  *           "<category>_new|category name: Save to New Profile|".
- * A LocalAlloc text the caller frees with LocalFree; null when no entry was listed. */
+ * @return a LocalAlloc UTF-16 text the caller frees with LocalFree; null when no entry
+ *         was listed. @saves no. */
 ORL_API orlChar* ORL_CALL orlSettings_EnumTarnPageProfiles(orlHandle handle, const char* page, int32_t mode);
 
-/* Empties the temporary profile (its own values and those of its pages); true when any
- * value was removed. */
+/** Empties the temporary profile (its own values and those of its pages).
+ * @return true when any value was removed. @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_ClearTemporaryProfiles(orlHandle handle);
-/* Writes the temporary values of a page into the page of the profile at target (a
+/** Writes the temporary values of a page into the page of the profile at target (a
  * folder path such as "profiles\customProfileGroup1\customProfileGroup1_profile1"),
  * or into the base settings when target is null or empty, creating them in a profile
  * page where missing and telling the set-value callback of each; then empties the
- * temporary page. True when at least one value was stored; false, with the temporary
- * values kept, when the temporary page or the target page does not exist. */
+ * temporary page.
+ * @return true when at least one value was stored; false, with the temporary values
+ *         kept, when the temporary page or the target page does not exist.
+ * @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_StoreTemporaryValues(orlHandle handle, const char* page, const orlChar* target);
-/* True when some active profile (selectable or signal category) holds its own copy of
- * the setting; the temporary profile does not count. */
+/** @return true when some active profile (selectable or signal category) holds its own
+ * copy of the setting; the temporary profile does not count. @saves no. */
 ORL_API orlBool ORL_CALL orlSettings_IsTarnValueProfiled(orlHandle handle, const char* valueId);
 
 /* ---- Displays --------------------------------------------------------------------- */
 /* The current display is the one whose identification matched the monitor last given to
  * orlSettings_Init or orlSettings_SetMonitor; display-specific settings are read and
- * written in its device folder. */
+ * written in its device folder. None of these exports sets the thread's last error or
+ * saves. */
 
-/* Makes monitor the current display (a null monitor changes nothing). */
+/** Makes monitor the current display (a null monitor changes nothing). The choice is
+ * not stored. @saves no. */
 ORL_API void ORL_CALL orlSettings_SetMonitor(orlHandle handle, orlMonitor monitor);
-/* Copies the current display's device identifier (at most 16 characters) with its NUL
- * into buffer, which must hold 17 bytes; never more is written. False when there is no
- * current display, and false with an empty string for an identifier that would not
- * fit. */
+/** Copies the current display's device identifier (at most 16 characters) with its NUL
+ * into buffer, which must hold 17 bytes; never more is written.
+ * @return true when an identifier was copied; false when there is no current display,
+ *         and false with an empty string for an identifier that would not fit.
+ * @saves no. */
 ORL_API orlBool ORL_CALL orlSettings_GetMonitorDeviceId(orlHandle handle, char* buffer);
-/* Whether the current display's EDID announces HDR (SMPTE ST 2084); false without one. */
+/** @return whether the current display's EDID announces HDR (SMPTE ST 2084); false
+ * without one. @saves no. */
 ORL_API orlBool ORL_CALL orlSettings_DoesMonitorSupportHdr(orlHandle handle);
-/* The current display's deepest colour depth per channel: 8, 10, 12 or 16 (8 without
- * an EDID). */
+/** @return the current display's deepest colour depth per channel: 8, 10, 12 or 16
+ * (8 without an EDID). @saves no. */
 ORL_API int32_t ORL_CALL orlSettings_GetMonitorBitdepth(orlHandle handle);
-/* The current display's EDID: *edid receives a LocalAlloc copy, the result is its
- * length; 0 and a null pointer when there is none. */
+/** The current display's EDID: *edid receives a LocalAlloc copy the caller frees with
+ * LocalFree.
+ * @return its length; 0 and a null pointer when there is none. @saves no. */
 ORL_API int32_t ORL_CALL orlSettings_GetMonitorEdid(orlHandle handle, void** edid);
 
-/* What orlSettings_DecodeEdid reads from EDID bytes. 8-bit texts are in the ANSI code
+/** What orlSettings_DecodeEdid reads from EDID bytes. 8-bit texts are in the ANSI code
  * page (Windows-1252 on Linux), except vendor, which is UTF-8. */
 typedef struct orlEdidInfo {
   char manufacturer[4];       /* the three letters of the manufacturer id and a NUL */
@@ -319,25 +486,30 @@ typedef struct orlEdidInfo {
   orlBool supportsHdr;        /* announces SMPTE ST 2084 */
   int32_t bitDepth;           /* deepest colour depth per channel: 8, 10, 12 or 16 */
 } orlEdidInfo;
-/* Decodes EDID bytes of any monitor, connected or not (an EDID file, a capture); takes
- * no handle. True when the bytes hold a base block that decodes; *info then receives
- * the fields (texts cut to fit, always NUL-terminated). False leaves *info unchanged. */
+/** Decodes EDID bytes of any monitor, connected or not (an EDID file, a capture); takes
+ * no handle.
+ * @param edid the bytes; @param size their number; @param info receives the fields
+ *        (texts cut to fit, always NUL-terminated).
+ * @return true when the bytes hold a base block that decodes; false (null bytes or info,
+ *         a size of 0 or less, no valid base block) leaves *info unchanged.
+ * @lasterror not set. */
 ORL_API orlBool ORL_CALL orlSettings_DecodeEdid(const void* edid, int32_t size, orlEdidInfo* info);
 
 /* ---- Lens memory ------------------------------------------------------------------ */
-/* These take no handle and act on the whole process. */
+/* These take no handle, act on the whole process, never save and do not set the
+ * thread's last error. */
 
-/* Called on the lens-memory worker thread, without any engine lock held, with the
+/** Called on the lens-memory worker thread, without any engine lock held, with the
  * registered context and ORL_TRUE when a lens-memory activation begins, ORL_FALSE when
  * it has ended. */
 typedef void(ORL_CALL* orlLensMemoryCallback)(uint64_t context, orlBool activating);
 
-/* Stores the callback and its context, replacing earlier ones; a null callback
+/** Stores the callback and its context, replacing earlier ones; a null callback
  * disables the notifications. */
 ORL_API void ORL_CALL orlSettings_RegisterLensMemoryCallback(orlLensMemoryCallback callback, uint64_t context);
-/* Lets profile activation run command lines and request lens memories. Cannot be undone. */
+/** Lets profile activation run command lines and request lens memories. Cannot be undone. */
 ORL_API void ORL_CALL orlSettings_EnableLensMemoryHandling(void);
-/* Makes the next lens-memory request run even when it equals the last one executed. */
+/** Makes the next lens-memory request run even when it equals the last one executed. */
 ORL_API void ORL_CALL orlSettings_ResetLensMemory(void);
 
 /* ---- Appliance online services ---------------------------------------------------- */
@@ -346,43 +518,58 @@ ORL_API void ORL_CALL orlSettings_ResetLensMemory(void);
  * The exports without a handle share process-wide state (the last update database):
  * call them one at a time. Every request blocks until the service answers. The
  * service's address, accounts and keys are configuration ("orlServices.ini" beside the
- * library, or the ORL_SERVICE_* environment variables). */
+ * library, or the ORL_SERVICE_* environment variables; see docs/CONFIGURATION.md).
+ * None of them sets the thread's last error; only the restores of orlSettings_CheckProfile6
+ * and orlSettings_CheckProfile8 save. */
 
-/* An appliance software version: four 16-bit numbers. */
+/** An appliance software version: four 16-bit numbers. */
 typedef struct orlTarnVersion {
   uint16_t part[4];
 } orlTarnVersion;
 
-/* The remote-assistance record of a serial number: date, NUL, key 1, NUL, key 2 (checked
- * with the assistance key; empty when its signature does not hold), NUL. Null when the
- * service gives no well-formed record. */
+/** The remote-assistance record of a serial number.
+ * @return date, NUL, key 1, NUL, key 2 (checked with the assistance key; empty when its
+ *         signature does not hold), NUL, in a LocalAlloc block the caller frees with
+ *         LocalFree; null when the service gives no well-formed record. */
 ORL_API char* ORL_CALL orlSettings_CheckProfile2(const char* serialNumber);
-/* Stores an assistance record. With a private key (PEM text) key 2 is signed first.
- * True when the service answered "success". */
+/** Stores an assistance record. With a private key (PEM text; null or empty: none) key 2
+ * is signed first.
+ * @return true when the service answered "success". */
 ORL_API orlBool ORL_CALL orlSettings_CheckProfile3(const char* serialNumber, const char* assistDate,
                                                    const char* assistKey1, const char* assistKey2,
                                                    const char* privateKey);
-/* Fetches and verifies the update database. True when it offers appliance software:
- * *count versions, each with its state (400 or more: offered) and change log (a UTF-16
- * text or null), in three arrays the caller frees, each change log too. */
+/** Fetches and verifies the update database.
+ * @return true when it offers appliance software: *count versions, each with its state
+ *         (400 or more: offered) and change log (a UTF-16 text or null), in three
+ *         LocalAlloc arrays the caller frees with LocalFree, each change log too. False
+ *         (null arrays, count 0) otherwise. */
 ORL_API orlBool ORL_CALL orlSettings_CheckProfile4(const char* serialNumber, int32_t* count,
                                                    orlTarnVersion** versions, uint32_t** states,
                                                    orlChar*** changeLogs);
-/* True when the installation's updater matches the verified database, fetching and
- * unpacking it when it does not. The library never starts the updater. */
+/** Brings the installation's updater in line with the verified update database,
+ * fetching and unpacking it when it does not match. The library never starts it.
+ * @return true when the updater matches the database (afterwards). */
 ORL_API orlBool ORL_CALL orlSettings_CheckProfile5(void);
-/* Settings backup slots of the service: store (non-zero) with a name stores the settings,
+/** Settings backup slots of the service: store (non-zero) with a name stores the settings,
  * without a name empties the slot; restore (zero) of slot -1 resets to the default
- * settings, of another slot brings its settings back. */
+ * settings, of another slot brings its settings back; a restore makes monitor the
+ * current display.
+ * @return true when the service took the backup, or the restore replaced the settings.
+ * @saves on a successful restore (a reset stores revision 2); a store does not. */
 ORL_API orlBool ORL_CALL orlSettings_CheckProfile6(orlHandle handle, const char* serialNumber, int32_t slotIndex,
                                                    const char* backupName, int32_t store, orlMonitor monitor);
-/* The service's description of the slots of a serial number, or null. */
+/** @return the service's description of the slots of a serial number (LocalAlloc, freed
+ * with LocalFree), or null. */
 ORL_API char* ORL_CALL orlSettings_CheckProfile7(const char* serialNumber);
-/* Settings backup in a file: store (non-zero) writes it, restore (zero) brings it back. */
+/** Settings backup in a file (8-bit path): store (non-zero) writes the settings blob to
+ * it, restore (zero) reads it back and makes monitor the current display.
+ * @return true when written, or when the file held settings that replaced the tree.
+ * @saves on a successful restore (the file's revision + 1); a store does not. */
 ORL_API orlBool ORL_CALL orlSettings_CheckProfile8(orlHandle handle, const char* fileName, int32_t store,
                                                    orlMonitor monitor);
-/* Support mail: subject, body and the files of a "|"-separated path list (may be null)
- * packed into one zip archive of the given name. True when the service answered "+". */
+/** Support mail: subject, body and the files of a "|"-separated path list (may be null)
+ * packed into one zip archive of the given name.
+ * @return true when the service answered "+". */
 ORL_API orlBool ORL_CALL orlSettings_CheckProfile11(const char* subject, const char* body, const char* attachments,
                                                     const char* archiveName);
 

@@ -5,6 +5,7 @@
 
 #include "cli_context.h"
 #include "host_os.h"
+#include "orlSettings.h"
 #include "output.h"
 
 using namespace orlcli;
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
   CLI::App app{"Reads and changes the settings of the Orlenta renderer and the Tarn appliance.", "orlsettings"};
   app.require_subcommand(0, 1);
   AddCommonOptions(&app, ctx);
+  // The tool's own version and that of the library it loaded, which may differ.
+  app.set_version_flag("--version", [] {
+    return std::string("orlsettings " ORLSETTINGS_VERSION " (library ") + orlSettings_GetVersionText() + ")";
+  });
   AddSummaryCommand(app, ctx);
   AddBrowseCommands(app, ctx);
   AddValueCommands(app, ctx);
@@ -35,6 +40,9 @@ int main(int argc, char** argv) {
     return kSuccess;
   } catch (const CLI::CallForAllHelp&) {
     std::fputs(app.help("", CLI::AppFormatMode::All).c_str(), stdout);
+    return kSuccess;
+  } catch (const CLI::CallForVersion& e) {
+    std::printf("%s\n", e.what());
     return kSuccess;
   } catch (const CLI::ParseError& e) {
     std::string message = e.what();
