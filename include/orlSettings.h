@@ -91,8 +91,11 @@ typedef struct orlSettingsHandle_* orlHandle;
 #define ERROR_SUCCESS 0
 #define ERROR_FILE_NOT_FOUND 2
 #define ERROR_ACCESS_DENIED 5
+#define ERROR_INVALID_DATA 13
+#define ERROR_INVALID_PARAMETER 87
 #define ERROR_MORE_DATA 234
 #define ERROR_NO_MORE_ITEMS 259
+#define ERROR_INVALID_DATATYPE 1804
 #define LMEM_FIXED 0x0000
 #define LMEM_ZEROINIT 0x0040
 #define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
@@ -239,6 +242,14 @@ ORL_API orlBool ORL_CALL orlSettings_EnumValues(orlHandle handle, const orlChar*
                                                 orlChar* id, orlChar* name, orlChar* kind,
                                                 int32_t* idLength, int32_t* nameLength, int32_t* kindLength);
 
+/* The root's own child folders and values, as the two above give them for a folder. */
+ORL_API orlBool ORL_CALL orlSettings_EnumRootFolders(orlHandle handle, int32_t index, orlChar* id, orlChar* name,
+                                                     orlChar* kind, int32_t* idLength, int32_t* nameLength,
+                                                     int32_t* kindLength);
+ORL_API orlBool ORL_CALL orlSettings_EnumRootValues(orlHandle handle, int32_t index, orlChar* id, orlChar* name,
+                                                    orlChar* kind, int32_t* idLength, int32_t* nameLength,
+                                                    int32_t* kindLength);
+
 /* ---- Export and import ------------------------------------------------------------ */
 /** The settings blob as it would be stored, with the handle's revision: *data receives a
  * LocalAlloc copy the caller frees with LocalFree, *size its length.
@@ -254,6 +265,110 @@ ORL_API orlBool ORL_CALL orlSettings_Export(orlHandle handle, void** data, int32
  * @lasterror not set.
  * @saves when true (the handle's own revision + 1). */
 ORL_API orlBool ORL_CALL orlSettings_Import(orlHandle handle, const void* data, int32_t size);
+
+/* ---- Describing values and folders for hosts and editors -------------------------- */
+/* Paths resolve as for the typed reads (a value path as orlSettings_GetString and its
+ * siblings resolve it, trying the kinds string, integer, boolean, binary in turn; a
+ * folder path as orlSettings_PathExists). A path that names nothing gives false and
+ * ERROR_FILE_NOT_FOUND, outputs untouched. None of these changes the settings. */
+
+/* Value kinds. */
+#define ORL_KIND_STRING 1
+#define ORL_KIND_INTEGER 2
+#define ORL_KIND_BOOLEAN 3
+#define ORL_KIND_BINARY 4
+
+/* The form of a value's range. */
+#define ORL_RANGE_ANY 0        /* every value of the kind is allowed (booleans, binaries, empty ranges) */
+#define ORL_RANGE_INTERVAL 1   /* integer: every number from minimum to maximum */
+#define ORL_RANGE_LIST 2       /* the items of orlSettings_EnumValueChoices: texts, or for integers
+                                  numbers and "lo..hi" intervals */
+
+typedef struct orlValueInfo {
+  int32_t kind;             /* ORL_KIND_* */
+  int32_t rangeForm;        /* ORL_RANGE_* */
+  int32_t minimum;          /* ORL_RANGE_INTERVAL: the bounds, inclusive (a bound that does not */
+  int32_t maximum;          /*   parse leaves the interval empty: minimum > maximum) */
+  int32_t choiceCount;      /* ORL_RANGE_LIST: the number of items; 0 otherwise */
+  int32_t defaultInteger;   /* integer: the default; boolean: ORL_TRUE or ORL_FALSE; else 0 */
+  int32_t neutralInteger;   /* integer and boolean: the neutral value as stored; else 0 */
+  orlBool profileable;      /* the folder holding the value is one of the profileable pages */
+  orlBool inProfile;        /* the value lives inside a profile (renderer group or appliance profile) */
+} orlValueInfo;
+ORL_API orlBool ORL_CALL orlSettings_DescribeValue(orlHandle handle, const orlChar* path, orlValueInfo* info);
+
+/* The texts of a value, by the text-out convention (last error 0 when it fits). */
+#define ORL_VALUE_PATH 0        /* ids from below the root to the value that the path resolves to */
+#define ORL_VALUE_ID 1
+#define ORL_VALUE_NAME 2        /* display name */
+#define ORL_VALUE_HELP 3
+#define ORL_VALUE_KIND 4        /* "string", "integer", "boolean", "binary" */
+#define ORL_VALUE_RANGE 5       /* the range text as stored, items separated by "|" */
+#define ORL_VALUE_DEFAULT 6     /* as the value's text: decimal numbers, "true"/"false", */
+#define ORL_VALUE_NEUTRAL 7     /*   lower-case hexadecimal bytes for binary values */
+#define ORL_VALUE_CURRENT 8     /* the current value, in the same form */
+#define ORL_VALUE_PAGE 9        /* the id of the folder that holds the value */
+#define ORL_VALUE_PAGE_NAME 10  /* that folder's display name */
+#define ORL_VALUE_TAB 11        /* that folder's tab (page) name */
+/* An unknown field gives false and ERROR_INVALID_PARAMETER. */
+ORL_API orlBool ORL_CALL orlSettings_GetValueText(orlHandle handle, const orlChar* path, int32_t field,
+                                                  orlChar* buffer, int32_t* length);
+/* The index-th item of a value's range (ORL_RANGE_LIST), by the text-out convention.
+ * Last error 0 on success, ERROR_NO_MORE_ITEMS for a negative index or one past the end. */
+ORL_API orlBool ORL_CALL orlSettings_EnumValueChoices(orlHandle handle, const orlChar* path, int32_t index,
+                                                      orlChar* buffer, int32_t* length);
+
+typedef struct orlFolderInfo {
+  int32_t folderCount;      /* own child folders */
+  int32_t valueCount;       /* own values */
+  int32_t tabVersion;
+  int32_t tabCompatible;
+  orlBool profileable;      /* one of the profileable pages */
+  orlBool inProfile;        /* lies inside a profile */
+  orlBool connected;        /* device: one of its identifications is active; id: it is active */
+  orlBool renderTarget;     /* device or id: carries the render-target mark */
+  orlBool activeProfile;    /* profile: the active one of its group */
+  orlBool autoselect;       /* profile group: automatic selection is on */
+} orlFolderInfo;
+/* A folder path; the empty path (or a null one) names the root here. */
+ORL_API orlBool ORL_CALL orlSettings_DescribeFolder(orlHandle handle, const orlChar* path, orlFolderInfo* info);
+
+#define ORL_FOLDER_PATH 0       /* ids from below the root; empty for the root */
+#define ORL_FOLDER_ID 1
+#define ORL_FOLDER_NAME 2
+#define ORL_FOLDER_KIND 3       /* "folder", "device", "id", "pc", "kel", "profileRoot", "profile" */
+#define ORL_FOLDER_TAB 4
+#define ORL_FOLDER_HELP 5
+#define ORL_FOLDER_TYPE 6       /* device: its device type; id: its identification type; else empty */
+ORL_API orlBool ORL_CALL orlSettings_GetFolderText(orlHandle handle, const orlChar* path, int32_t field,
+                                                   orlChar* buffer, int32_t* length);
+
+/* ---- Why a change failed and where a save went ------------------------------------- */
+
+/* The result of the handle's last orlSettings_Set* call. The Set exports also leave the
+ * matching last error when they return false: ERROR_FILE_NOT_FOUND (not found),
+ * ERROR_INVALID_DATATYPE (wrong kind), ERROR_INVALID_DATA (out of range). */
+#define ORL_SET_DONE 0            /* set and saved to the settings file */
+#define ORL_SET_NOT_FOUND 1       /* no value of any kind at that path (false) */
+#define ORL_SET_WRONG_KIND 2      /* the path names a value of another kind (false) */
+#define ORL_SET_OUT_OF_RANGE 3    /* the value's range does not allow it (false) */
+#define ORL_SET_NOT_WRITABLE 4    /* set, but the save did not reach the settings file (true;
+                                     the registry copy may hold it) */
+/* ORL_SET_NOT_FOUND for a null handle; ORL_SET_DONE before the first write. */
+ORL_API int32_t ORL_CALL orlSettings_GetSetResult(orlHandle handle);
+
+/* What the handle knows of its stored copies, as flags; 0 for a null handle. */
+#define ORL_STORE_FILE_UNREADABLE 0x01      /* the settings file existed at load without readable
+                                               settings; the first save keeps it aside as the
+                                               file's name + ".unreadable" */
+#define ORL_STORE_REGISTRY_UNREADABLE 0x02  /* the same for the registry copy ("Settings.unreadable") */
+#define ORL_STORE_FILE_LOADED 0x04          /* the settings came from the settings file */
+#define ORL_STORE_REGISTRY_LOADED 0x08      /* the settings came from the registry copy */
+#define ORL_STORE_SAVED 0x10                /* at least one save ran since the load */
+#define ORL_STORE_FILE_WRITTEN 0x20         /* the last save replaced the settings file */
+#define ORL_STORE_REGISTRY_WRITTEN 0x40     /* the last save wrote the registry copy */
+#define ORL_STORE_FILE_KEPT_ASIDE 0x80      /* an unreadable settings file was kept aside */
+ORL_API int32_t ORL_CALL orlSettings_GetStoreState(orlHandle handle);
 
 /* ---- Renderer profiles and automatic selection ------------------------------------ */
 /* A profile group (kind "profileRoot") gathers pages of one folder and stands in it

@@ -12,11 +12,10 @@ struct EntryTexts {
   WideString id, name, kind;
 };
 
-// The common work of both enumerations: resolve, check the index, copy three texts.
+// The common work of the enumerations: check the folder and the index, copy three texts.
 template <class Pick>
-orlBool Enumerate(TSettingsHandle& h, const orlChar* path, int32_t index, orlChar* b1, orlChar* b2, orlChar* b3,
-                  int32_t* l1, int32_t* l2, int32_t* l3, Pick pick) {
-  Ref<IFolder> folder = FindDeviceFolder(h.FID, h.FSettings.get(), HostText(path));
+orlBool EnumerateIn(const Ref<IFolder>& folder, int32_t index, orlChar* b1, orlChar* b2, orlChar* b3, int32_t* l1,
+                    int32_t* l2, int32_t* l3, Pick pick) {
   if (!folder) {
     SetThreadLastError(kErrorFileNotFound);
     return ORL_FALSE;
@@ -33,6 +32,26 @@ orlBool Enumerate(TSettingsHandle& h, const orlChar* path, int32_t index, orlCha
   return ToOrlBool(ok);
 }
 
+template <class Pick>
+orlBool Enumerate(TSettingsHandle& h, const orlChar* path, int32_t index, orlChar* b1, orlChar* b2, orlChar* b3,
+                  int32_t* l1, int32_t* l2, int32_t* l3, Pick pick) {
+  return EnumerateIn(FindDeviceFolder(h.FID, h.FSettings.get(), HostText(path)), index, b1, b2, b3, l1, l2, l3, pick);
+}
+
+bool PickFolder(IFolder* f, int32_t i, EntryTexts* out) {
+  Ref<IFolder> c = f->GetFolder(i);
+  if (!c) return false;
+  *out = {AnsiToWide(c->GetID()), c->GetName(), AnsiToWide(c->Type_())};
+  return true;
+}
+
+bool PickValue(IFolder* f, int32_t i, EntryTexts* out) {
+  Ref<IValue> v = f->GetValue(i);
+  if (!v) return false;
+  *out = {AnsiToWide(v->ID()), AnsiToWide(v->Name()), AnsiToWide(v->Type_())};
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -42,12 +61,7 @@ ORL_API orlBool ORL_CALL orlSettings_EnumFolders(orlHandle handle, const orlChar
                                                  int32_t* kindLength) {
   return GuardedExport("orlSettings_EnumFolders", handle, ORL_FALSE, [&](TSettingsHandle& h) {
     return Enumerate(h, path, index, id, name, kind, idLength, nameLength, kindLength,
-                     [](IFolder* f, int32_t i, EntryTexts* out) {
-                       Ref<IFolder> c = f->GetFolder(i);
-                       if (!c) return false;
-                       *out = {AnsiToWide(c->GetID()), c->GetName(), AnsiToWide(c->Type_())};
-                       return true;
-                     });
+                     PickFolder);
   });
 }
 
@@ -56,12 +70,23 @@ ORL_API orlBool ORL_CALL orlSettings_EnumValues(orlHandle handle, const orlChar*
                                                 int32_t* kindLength) {
   return GuardedExport("orlSettings_EnumValues", handle, ORL_FALSE, [&](TSettingsHandle& h) {
     return Enumerate(h, path, index, id, name, kind, idLength, nameLength, kindLength,
-                     [](IFolder* f, int32_t i, EntryTexts* out) {
-                       Ref<IValue> v = f->GetValue(i);
-                       if (!v) return false;
-                       *out = {AnsiToWide(v->ID()), AnsiToWide(v->Name()), AnsiToWide(v->Type_())};
-                       return true;
-                     });
+                     PickValue);
+  });
+}
+
+ORL_API orlBool ORL_CALL orlSettings_EnumRootFolders(orlHandle handle, int32_t index, orlChar* id, orlChar* name,
+                                                     orlChar* kind, int32_t* idLength, int32_t* nameLength,
+                                                     int32_t* kindLength) {
+  return GuardedExport("orlSettings_EnumRootFolders", handle, ORL_FALSE, [&](TSettingsHandle& h) {
+    return EnumerateIn(h.FSettings, index, id, name, kind, idLength, nameLength, kindLength, PickFolder);
+  });
+}
+
+ORL_API orlBool ORL_CALL orlSettings_EnumRootValues(orlHandle handle, int32_t index, orlChar* id, orlChar* name,
+                                                    orlChar* kind, int32_t* idLength, int32_t* nameLength,
+                                                    int32_t* kindLength) {
+  return GuardedExport("orlSettings_EnumRootValues", handle, ORL_FALSE, [&](TSettingsHandle& h) {
+    return EnumerateIn(h.FSettings, index, id, name, kind, idLength, nameLength, kindLength, PickValue);
   });
 }
 

@@ -11,7 +11,13 @@ void SaveSettings(TSettingsHandle& handle) {
   // the stored copies.
   if (handle.FFileName.empty() || !handle.FSettings) return;
   Bytes blob = BuildSettingsBlob(handle);
-  WriteStoredCopies(handle.FFileName, blob, &handle.FUnreadable);
+  WriteOutcome out = WriteStoredCopies(handle.FFileName, blob, &handle.FUnreadable);
+  int32_t state = handle.FStoreState & ~(ORL_STORE_FILE_WRITTEN | ORL_STORE_REGISTRY_WRITTEN);
+  state |= ORL_STORE_SAVED;
+  if (out.file) state |= ORL_STORE_FILE_WRITTEN;
+  if (out.registry) state |= ORL_STORE_REGISTRY_WRITTEN;
+  if (out.fileKeptAside) state |= ORL_STORE_FILE_KEPT_ASIDE;
+  handle.FStoreState = state;
 }
 
 }  // namespace orl

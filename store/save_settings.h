@@ -8,8 +8,8 @@ namespace orl {
 // Raises the handle's revision by one, then, unless the settings file name is empty or
 // the handle holds no tree, writes the blob with the new revision to the settings file
 // (replaced atomically; deleted instead when its folder is not writable) and to the
-// registry. Copies found unreadable at load are kept aside first. Reports nothing;
-// write failures are ignored. The caller holds the handle's lock.
+// registry. Copies found unreadable at load are kept aside first. Write failures do
+// not stop the save; which places it reached is noted in FStoreState (ORL_STORE_*). The caller holds the handle's lock.
 void SaveSettings(TSettingsHandle& handle);
 
 }  // namespace orl

@@ -36,6 +36,10 @@ struct TSettingsHandle {
   WideString FRuleMessages;
   // Stored copies found unreadable at load, kept aside by the first save.
   UnreadableCopies FUnreadable;
+  // What the load found and the last save reached (ORL_STORE_* flags), and the result of
+  // the last typed write (ORL_SET_*), for hosts that report them.
+  int32_t FStoreState = 0;
+  int32_t FSetResult = 0;
 };
 
 inline TSettingsHandle* FromOrlHandle(orlHandle h) { return reinterpret_cast<TSettingsHandle*>(h); }

@@ -50,6 +50,12 @@ void LoadSettings(TSettingsHandle& handle, orlMonitor monitor) {
   } else if (registry.tree) {
     winner = &registry;
   }
+  int32_t state = 0;
+  if (handle.FUnreadable.file) state |= ORL_STORE_FILE_UNREADABLE;
+  if (handle.FUnreadable.registry) state |= ORL_STORE_REGISTRY_UNREADABLE;
+  if (winner == &file) state |= ORL_STORE_FILE_LOADED;
+  if (winner == &registry) state |= ORL_STORE_REGISTRY_LOADED;
+  handle.FStoreState = state;
   if (winner) {
     handle.FSettings = winner->tree;
     handle.FSettingsNo = winner->revision;

@@ -67,16 +67,20 @@ void KeepRegistryAside(Env* env, UnreadableCopies* pending) {
 
 }  // namespace
 
-void WriteStoredCopies(const WideString& fileName, const Bytes& blob, UnreadableCopies* pending) {
+WriteOutcome WriteStoredCopies(const WideString& fileName, const Bytes& blob, UnreadableCopies* pending) {
   Env* env = Env::Current();
+  WriteOutcome out;
+  const bool fileWasPending = pending->file;
   KeepFileAside(env, fileName, pending);
+  out.fileKeptAside = fileWasPending && !pending->file && env->FileExists(fileName + kUnreadableSuffix);
   if (env->CanWriteFolder(SettingsFolderOf(fileName))) {
-    env->WriteFileAtomic(fileName, blob);
+    out.file = env->WriteFileAtomic(fileName, blob);
   } else {
     env->RemoveFile(fileName);
   }
   KeepRegistryAside(env, pending);
-  env->RegWriteValue(RegistryHive::CurrentUser, kSettingsKey, kSettingsValue, RegistryType::Binary, blob);
+  out.registry = env->RegWriteValue(RegistryHive::CurrentUser, kSettingsKey, kSettingsValue, RegistryType::Binary, blob);
+  return out;
 }
 
 }  // namespace orl

@@ -46,8 +46,15 @@ void NoteUnreadableRegistry(const StoredCopy& copy, UnreadableCopies* pending);
 // path separator of the system; empty when there is none.
 WideString SettingsFolderOf(const WideString& fileName);
 
+// Which places a write reached.
+struct WriteOutcome {
+  bool file = false;           // the settings file was replaced
+  bool registry = false;       // the registry value was written
+  bool fileKeptAside = false;  // a pending unreadable file was kept aside by this write
+};
+
 // Writes blob to both places (fileName must not be empty), keeping aside the pending
 // unreadable copies first and clearing them once handled.
-void WriteStoredCopies(const WideString& fileName, const Bytes& blob, UnreadableCopies* pending);
+WriteOutcome WriteStoredCopies(const WideString& fileName, const Bytes& blob, UnreadableCopies* pending);
 
 }  // namespace orl

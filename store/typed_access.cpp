@@ -75,9 +75,26 @@ Ref<IValue> CreatePageValue(const AnsiString& currentId, IFolder* root, const Wi
   return created;
 }
 
+// True when the path (or, in the appliance, its last component) names a value of a
+// known kind other than `kind`.
+bool NamesOtherKind(const AnsiString& currentId, IFolder* root, const WideString& path, const char* kind) {
+  const size_t cut = path.rfind(u'\\');
+  for (const char* other : {kKindString, kKindInteger, kKindBoolean, kKindBinary}) {
+    if (AnsiString(other) == kind) continue;
+    if (FindDeviceValue(currentId, root, path, other)) return true;
+    if (ApplianceMode() && cut != WideString::npos && FindDeviceValue(currentId, root, path.substr(cut + 1), other))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-bool SetTypedValue(const AnsiString& currentId, IFolder* root, const WideString& path, const TypedValue& value) {
+bool SetTypedValue(const AnsiString& currentId, IFolder* root, const WideString& path, const TypedValue& value,
+                   SetOutcome* why) {
+  SetOutcome ignored;
+  if (!why) why = &ignored;
+  *why = SetOutcome::kNotFound;
   if (!root || !value.kind) return false;
   Ref<IValue> v = FindDeviceValue(currentId, root, path, value.kind);
   int32_t report = kReportChange;
@@ -85,9 +102,13 @@ bool SetTypedValue(const AnsiString& currentId, IFolder* root, const WideString&
     v = CreatePageValue(currentId, root, path, value.kind);
     report = kReportAlways;
   }
-  if (!v) return false;
+  if (!v) {
+    if (NamesOtherKind(currentId, root, path, value.kind)) *why = SetOutcome::kWrongKind;
+    return false;
+  }
   bool ok = Assign(v.get(), value, report);
   ClearTemporaryOverride(root, v.get());
+  *why = ok ? SetOutcome::kDone : SetOutcome::kOutOfRange;
   return ok;
 }
 

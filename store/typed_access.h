@@ -31,11 +31,16 @@ struct TypedValue {
 // does not name a value of that kind.
 Ref<IValue> GetTypedValue(const AnsiString& currentId, IFolder* root, const WideString& path, const char* kind);
 
+// Why SetTypedValue gave false (kDone when it gave true).
+enum class SetOutcome { kDone, kNotFound, kWrongKind, kOutOfRange };
+
 // Sets the value at path (FindDeviceValue) and reports the change to the set-value
 // callback; in appliance mode a missing value of a profile page is created there from
 // the setting of the same name and always reported. Runs ClearTemporaryOverride after
 // the write (also a refused one). True when the value was set: false for an unknown
-// path, a string or integer outside the value's range. Saves nothing.
-bool SetTypedValue(const AnsiString& currentId, IFolder* root, const WideString& path, const TypedValue& value);
+// path, a string or integer outside the value's range. Saves nothing. When why is given
+// it receives the reason: kWrongKind when the path names a value of another known kind.
+bool SetTypedValue(const AnsiString& currentId, IFolder* root, const WideString& path, const TypedValue& value,
+                   SetOutcome* why = nullptr);
 
 }  // namespace orl

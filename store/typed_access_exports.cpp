@@ -18,9 +18,29 @@ Ref<IValue> Read(TSettingsHandle& h, const orlChar* path, const char* kind) {
   return GetTypedValue(h.FID, h.FSettings.get(), HostText(path), kind);
 }
 
+// Writes, saves, and leaves the reason of the outcome for orlSettings_GetSetResult and,
+// on a refusal, in the thread's last error.
 orlBool Write(TSettingsHandle& h, const orlChar* path, const TypedValue& value) {
-  if (!SetTypedValue(h.FID, h.FSettings.get(), HostText(path), value)) return ORL_FALSE;
+  SetOutcome why = SetOutcome::kNotFound;
+  if (!SetTypedValue(h.FID, h.FSettings.get(), HostText(path), value, &why)) {
+    switch (why) {
+      case SetOutcome::kWrongKind:
+        h.FSetResult = ORL_SET_WRONG_KIND;
+        SetThreadLastError(kErrorInvalidDatatype);
+        break;
+      case SetOutcome::kOutOfRange:
+        h.FSetResult = ORL_SET_OUT_OF_RANGE;
+        SetThreadLastError(kErrorInvalidData);
+        break;
+      default:
+        h.FSetResult = ORL_SET_NOT_FOUND;
+        SetThreadLastError(kErrorFileNotFound);
+        break;
+    }
+    return ORL_FALSE;
+  }
   SaveSettings(h);
+  h.FSetResult = (h.FStoreState & ORL_STORE_FILE_WRITTEN) ? ORL_SET_DONE : ORL_SET_NOT_WRITABLE;
   return ORL_TRUE;
 }
 

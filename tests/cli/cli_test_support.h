@@ -92,8 +92,27 @@ class CliTest : public ::testing::Test {
   Result Tool(const std::vector<std::string>& args) { return Start(ORL_TOOL, args); }
   Result Appliance(const std::vector<std::string>& args) { return Start(ApplianceProgram(), args); }
 
+  // A run started and not yet waited for, so that several can run at once.
+  struct Running {
+    pid_t pid = 0;
+    fs::path out, err;
+  };
+  Running StartTool(const std::vector<std::string>& args) { return Spawn(ORL_TOOL, args); }
+  Result Wait(const Running& run) {
+    Result r;
+    if (!run.pid) return r;
+    int status = 0;
+    waitpid(run.pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = ReadFile(run.out);
+    r.err = ReadFile(run.err);
+    return r;
+  }
+
  private:
-  Result Start(const fs::path& program, const std::vector<std::string>& args) {
+  Result Start(const fs::path& program, const std::vector<std::string>& args) { return Wait(Spawn(program, args)); }
+
+  Running Spawn(const fs::path& program, const std::vector<std::string>& args) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       std::string s = *e;
@@ -114,27 +133,24 @@ class CliTest : public ::testing::Test {
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+    Running run;
+    std::string n = std::to_string(runs_++);
+    run.out = dir_ / ("stdout" + n);
+    run.err = dir_ / ("stderr" + n);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    Result r;
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, prog.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_addopen(&actions, 1, run.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int rc = posix_spawn(&run.pid, prog.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
       ADD_FAILURE() << "could not start " << prog;
-      return r;
+      run.pid = 0;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
-    return r;
+    return run;
   }
 
+  int runs_ = 0;
   fs::path dir_;
   std::vector<std::string> extraEnv_;
 };

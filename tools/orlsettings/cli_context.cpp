@@ -12,17 +12,9 @@ std::string Context::SettingsFilePath() const {
   return PathToUtf8(PathFromUtf8(folder) / "settings.bin");
 }
 
-Settings& Context::Open() {
-  if (!settings_) {
-    // The host renders to the primary monitor, as the renderer does when it starts.
-    orlMonitor monitor = nullptr;
-    for (const HostMonitor& m : ConnectedMonitors()) {
-      if (m.primary || !monitor) monitor = m.handle;
-    }
-    settings_ = std::make_unique<Settings>(SettingsFilePath(), monitor);
-    if (!settings_->ok()) Refuse("The library could not open the settings.");
-  }
-  return *settings_;
+Session& Context::Open() {
+  if (!session_) session_ = std::make_unique<Session>(SettingsFilePath(), changes);
+  return *session_;
 }
 
 SettingsRecord Context::Record() {
@@ -32,8 +24,7 @@ SettingsRecord Context::Record() {
 }
 
 bool Context::Appliance() {
-  Text temporary = FromUtf8("profiles\\xtraProfiles\\temporary");
-  return orlSettings_PathExists(Open().handle(), temporary.c_str()) != 0;
+  return Open().Appliance();
 }
 
 void AddCommonOptions(CLI::App* command, Context& ctx) {
@@ -46,6 +37,27 @@ CLI::App* AddCommand(CLI::App& app, Context& ctx, const std::string& name, const
   CLI::App* command = app.add_subcommand(name, description);
   command->group(heading);
   AddCommonOptions(command, ctx);
+  return command;
+}
+
+CLI::App* AddOperationCommand(CLI::App& app, Context& ctx, const std::string& operation, const std::string& description,
+                              const std::string& heading, std::function<Json()> args,
+                              std::function<void(const Json&)> printText) {
+  const Operation* op = FindOperation(operation);
+  CLI::App* command = AddCommand(app, ctx, operation, description, heading);
+  command->callback([&ctx, op, args, printText] {
+    ctx.changes = op->changes;
+    ctx.run = [&ctx, op, args, printText] {
+      Outcome out = Invoke(*op, ctx.Open(), args());
+      if (!out.ok) throw CliError{out.exit, out.error};
+      if (ctx.json) {
+        PrintJson(out.result);
+      } else if (printText) {
+        printText(out.result);
+      }
+      return static_cast<int>(kSuccess);
+    };
+  });
   return command;
 }
 

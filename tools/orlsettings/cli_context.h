@@ -8,6 +8,7 @@
 #include <string>
 
 #include "library.h"
+#include "ops/ops.h"
 #include "settings_record.h"
 
 namespace orlcli {
@@ -20,17 +21,22 @@ struct Context {
   // The command the parse chose; returns the exit code.
   std::function<int()> run;
 
+  // Set by a command that may change the stored settings: its session then takes the
+  // settings lock before the settings are loaded.
+  bool changes = false;
+
   // The settings file the command works on: --file, or the default place.
   std::string SettingsFilePath() const;
-  // Opens the handle on that file (once); ends the program when the library gives none.
-  Settings& Open();
+  // The session on that file (opened once, for a change when `changes` is set); its
+  // handle() opens the library's handle.
+  Session& Open();
   // The blob of the open handle, read (again) now.
   SettingsRecord Record();
   // Whether the library runs as the appliance edition (its tree holds the profile folders).
   bool Appliance();
 
  private:
-  std::unique_ptr<Settings> settings_;
+  std::unique_ptr<Session> session_;
 };
 
 // Adds --file, --json to a command, bound to the context.
@@ -38,6 +44,13 @@ void AddCommonOptions(CLI::App* command, Context& ctx);
 // Adds a command, listed under the heading of its family in the help.
 CLI::App* AddCommand(CLI::App& app, Context& ctx, const std::string& name, const std::string& description,
                      const std::string& heading = "Settings");
+
+// Adds a command bound to an operation of the command layer: args() gives its
+// arguments when it runs, printText shows its result without --json (with --json the
+// result is printed as it is).
+CLI::App* AddOperationCommand(CLI::App& app, Context& ctx, const std::string& operation, const std::string& description,
+                              const std::string& heading, std::function<Json()> args,
+                              std::function<void(const Json&)> printText);
 
 // The command families; each adds its commands to the program.
 void AddSummaryCommand(CLI::App& app, Context& ctx);

@@ -31,7 +31,10 @@ bool BuildMissingFile(Context& ctx, const std::string& file) {
 
 int RunSummary(Context& ctx) {
   std::string file = ctx.SettingsFilePath();
-  Settings& s = ctx.Open();
+  std::error_code ec;
+  // Creating the missing file is a change: it runs under the settings lock.
+  if (!std::filesystem::exists(PathFromUtf8(file), ec)) ctx.changes = true;
+  Session& s = ctx.Open();
   bool created = BuildMissingFile(ctx, file);
   bool appliance = ctx.Appliance();
   int64_t revision = 0;

@@ -10,6 +10,21 @@
 
 using namespace orlcli;
 
+namespace {
+
+// Reports a failure: one sentence on standard error, or with --json a JSON document
+// {"error": ..., "exit": ...} on standard output, so scripts read one format.
+int Fail(const Context& ctx, const std::string& message, int code) {
+  if (ctx.json) {
+    PrintJson({{"error", message}, {"exit", code}});
+  } else {
+    PrintError(message);
+  }
+  return code;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   PrepareConsole();
   Context ctx;
@@ -47,16 +62,17 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     std::string message = e.what();
     if (!message.empty() && message.back() != '.') message += ".";
-    PrintError(message);
-    return kBadUsage;
+    return Fail(ctx, message, kBadUsage);
   } catch (const CliError& e) {  // a command's own check of its arguments
-    PrintError(e.message);
-    return e.code;
+    return Fail(ctx, e.message, e.code);
   }
   try {
     return ctx.run ? ctx.run() : RunSummary(ctx);
   } catch (const CliError& e) {
-    PrintError(e.message);
-    return e.code;
+    return Fail(ctx, e.message, e.code);
+  } catch (const std::exception& e) {
+    return Fail(ctx, std::string("The command failed: ") + e.what() + ".", kRefused);
+  } catch (...) {
+    return Fail(ctx, "The command failed for a reason the program could not name.", kRefused);
   }
 }

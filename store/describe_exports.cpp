@@ -1,0 +1,108 @@
+// Exports: descriptions of values and folders, the result of the last typed write and
+// what the stored copies went through.
+#include "store/export_boundary.h"
+#include "store/path_resolution.h"
+#include "store/text_out.h"
+#include "store/value_description.h"
+#include "store/win_errors.h"
+
+using namespace orl;
+
+namespace {
+
+Ref<IValue> ValueAt(TSettingsHandle& h, const orlChar* path) {
+  Ref<IValue> v = ResolveAnyValue(h.FID, h.FSettings.get(), HostText(path));
+  if (!v) SetThreadLastError(kErrorFileNotFound);
+  return v;
+}
+
+// The empty path is the root.
+Ref<IFolder> FolderAt(TSettingsHandle& h, const orlChar* path) {
+  WideString p = HostText(path);
+  Ref<IFolder> f = p.empty() ? h.FSettings : FindDeviceFolder(h.FID, h.FSettings.get(), p);
+  if (!f) SetThreadLastError(kErrorFileNotFound);
+  return f;
+}
+
+orlBool TextOut(bool known, const WideString& text, orlChar* buffer, int32_t* length) {
+  if (!known) {
+    SetThreadLastError(kErrorInvalidParameter);
+    return ORL_FALSE;
+  }
+  SetThreadLastError(kErrorSuccess);
+  return ToOrlBool(CopyTextOut(text, HostBuffer(buffer), length));
+}
+
+}  // namespace
+
+extern "C" {
+
+ORL_API orlBool ORL_CALL orlSettings_DescribeValue(orlHandle handle, const orlChar* path, orlValueInfo* info) {
+  return GuardedExport("orlSettings_DescribeValue", handle, ORL_FALSE, [&](TSettingsHandle& h) {
+    Ref<IValue> v = ValueAt(h, path);
+    if (!v || !info) return ORL_FALSE;
+    *info = DescribeValueInfo(*v);
+    SetThreadLastError(kErrorSuccess);
+    return ORL_TRUE;
+  });
+}
+
+ORL_API orlBool ORL_CALL orlSettings_GetValueText(orlHandle handle, const orlChar* path, int32_t field,
+                                                  orlChar* buffer, int32_t* length) {
+  return GuardedExport("orlSettings_GetValueText", handle, ORL_FALSE, [&](TSettingsHandle& h) {
+    Ref<IValue> v = ValueAt(h, path);
+    if (!v) return ORL_FALSE;
+    WideString text;
+    bool known = ValueInfoText(*v, field, &text);
+    return TextOut(known, text, buffer, length);
+  });
+}
+
+ORL_API orlBool ORL_CALL orlSettings_EnumValueChoices(orlHandle handle, const orlChar* path, int32_t index,
+                                                      orlChar* buffer, int32_t* length) {
+  return GuardedExport("orlSettings_EnumValueChoices", handle, ORL_FALSE, [&](TSettingsHandle& h) {
+    Ref<IValue> v = ValueAt(h, path);
+    if (!v) return ORL_FALSE;
+    // Only list ranges have items to enumerate; an interval is one item of its text.
+    orlValueInfo info = DescribeValueInfo(*v);
+    std::vector<WideString> items = info.rangeForm == ORL_RANGE_LIST ? RangeItems(*v) : std::vector<WideString>();
+    if (index < 0 || static_cast<size_t>(index) >= items.size()) {
+      SetThreadLastError(kErrorNoMoreItems);
+      return ORL_FALSE;
+    }
+    return TextOut(true, items[static_cast<size_t>(index)], buffer, length);
+  });
+}
+
+ORL_API orlBool ORL_CALL orlSettings_DescribeFolder(orlHandle handle, const orlChar* path, orlFolderInfo* info) {
+  return GuardedExport("orlSettings_DescribeFolder", handle, ORL_FALSE, [&](TSettingsHandle& h) {
+    Ref<IFolder> f = FolderAt(h, path);
+    if (!f || !info) return ORL_FALSE;
+    *info = DescribeFolderInfo(*f);
+    SetThreadLastError(kErrorSuccess);
+    return ORL_TRUE;
+  });
+}
+
+ORL_API orlBool ORL_CALL orlSettings_GetFolderText(orlHandle handle, const orlChar* path, int32_t field,
+                                                   orlChar* buffer, int32_t* length) {
+  return GuardedExport("orlSettings_GetFolderText", handle, ORL_FALSE, [&](TSettingsHandle& h) {
+    Ref<IFolder> f = FolderAt(h, path);
+    if (!f) return ORL_FALSE;
+    WideString text;
+    bool known = FolderInfoText(*f, field, &text);
+    return TextOut(known, text, buffer, length);
+  });
+}
+
+ORL_API int32_t ORL_CALL orlSettings_GetSetResult(orlHandle handle) {
+  return GuardedExport("orlSettings_GetSetResult", handle, static_cast<int32_t>(ORL_SET_NOT_FOUND),
+                       [&](TSettingsHandle& h) { return h.FSetResult; });
+}
+
+ORL_API int32_t ORL_CALL orlSettings_GetStoreState(orlHandle handle) {
+  return GuardedExport("orlSettings_GetStoreState", handle, static_cast<int32_t>(0),
+                       [&](TSettingsHandle& h) { return h.FStoreState; });
+}
+
+}  // extern "C"

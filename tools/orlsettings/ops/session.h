@@ -1,0 +1,40 @@
+// The open settings an operation works on: the settings file, the handle opened on it
+// (once, on first use) and, for an operation that changes the settings, the settings
+// lock taken before the load, so that load, change and save run as one step among the
+// runs of every host that takes the lock.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "../library.h"
+#include "../settings_lock.h"
+
+namespace orlcli {
+
+class Session {
+ public:
+  // file: the settings file (UTF-8). forChange: take the settings lock before the
+  // handle is opened.
+  Session(std::string file, bool forChange);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  const std::string& file() const { return file_; }
+  bool forChange() const { return forChange_; }
+  // Opens the handle on the file (once): takes the lock first when the session is for a
+  // change. Throws CliError (exit 1) when the lock is not had or no handle is given.
+  orlHandle handle();
+  // Whether the library runs as the appliance edition.
+  bool Appliance();
+  int64_t Revision();
+
+ private:
+  std::string file_;
+  bool forChange_;
+  std::unique_ptr<SettingsLock> lock_;
+  std::unique_ptr<Settings> settings_;
+};
+
+}  // namespace orlcli

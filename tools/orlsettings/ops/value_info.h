@@ -1,0 +1,26 @@
+// A value's description read through the describe exports, as the operations hand it on.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "../library.h"
+
+namespace orlcli {
+
+// {path, id, name, help, kind, range, rangeForm ("any", "interval", "list"), minimum,
+// maximum (interval), choices (list), default, neutral, value, page, pageName, tab,
+// profileable, inProfile}; default, neutral and value are numbers for integers, true or
+// false for booleans, texts otherwise (binary values in hexadecimal). None when the path
+// names no value.
+std::optional<nlohmann::json> DescribeValueJson(orlHandle h, const std::string& path);
+
+// One text field of orlSettings_GetValueText; empty when it cannot be read.
+std::string ValueField(orlHandle h, const std::string& path, int32_t field);
+
+// A value text of orlSettings_GetValueText (ORL_VALUE_DEFAULT, _NEUTRAL, _CURRENT) as
+// the JSON of its kind.
+nlohmann::json TypedJson(const std::string& kind, const std::string& text);
+
+}  // namespace orlcli
