@@ -48,6 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (orl::ParseSdcpGetAnswer(item, first, &value)) Check(first.size() >= 12 && static_cast<uint8_t>(first[11]) == value);
     if (orl::IsSdcpSetAnswer(item, first)) Check(first.size() >= 9);
   }
+  uint16_t code = 0;
+  if (orl::ParseSdcpError(first, &code))
+    Check(first.size() >= 12 && code == (static_cast<uint8_t>(first[10]) << 8 | static_cast<uint8_t>(first[11])));
+  if (orl::IsSdcpPacketComplete(first)) Check(first.size() >= 10u + static_cast<uint8_t>(first[9]));
 
   std::string canonical;
   if (orl::ParseDottedIpv4(in, &canonical)) {

@@ -6,7 +6,9 @@
 
 #include "platform/env.h"
 #include "platform/process_init.h"
+#include "projector/jvc_session_memory.h"
 #include "projector/lens_memory_recall.h"
+#include "projector/projector_config.h"
 
 namespace orl {
 
@@ -75,10 +77,16 @@ bool TakeRequest(Request* job) {
 }
 
 void Execute(const Request& job) {
+  // The projector's password or community, read afresh for every recall.
+  ProjectorSecrets secrets = LoadProjectorSecrets(job.address);
+  LensRecallOptions options;
+  options.jvc.password = secrets.password;
+  options.jvc.form = secrets.form;
+  if (!secrets.community.empty()) options.community = secrets.community;
   if (job.type == "SonyProjector")
-    RecallSonyLensMemory(job.address, job.number, Notify);
+    RecallSonyLensMemory(job.address, job.number, Notify, options);
   else
-    RecallJvcLensMemory(job.address, job.number, Notify);
+    RecallJvcLensMemory(job.address, job.number, Notify, options);
 }
 
 void WorkerMain() {
@@ -115,6 +123,7 @@ void ForgetRequests(LensMemoryState& s) {
 void LensMemoryProcessInit() {
   LensMemoryState& s = State();
   ForgetRequests(s);
+  ForgetJvcSessions();
   Env* env = Env::Current();
   WideString folder = env->ModuleFolder();
   s.repeat = !folder.empty() && env->FileExists(folder + env->PathSeparator() + u"lensMemoryHack");

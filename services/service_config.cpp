@@ -1,22 +1,10 @@
 #include "services/service_config.h"
 
-#include <cctype>
+#include "platform/ini_text.h"
 
 namespace orl {
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 struct Item {
   const char* name;  // in the file, lower case
@@ -38,17 +26,10 @@ const Item kItems[] = {
 void ReadIniFile(Env* env, ServiceConfig* config) {
   Bytes text;
   if (!env->ReadFile(env->ModuleFolder() + env->PathSeparator() + u"orlServices.ini", &text)) return;
-  size_t p = 0;
-  while (p < text.size()) {
-    size_t e = text.find('\n', p);
-    std::string line = Trim(text.substr(p, e == Bytes::npos ? Bytes::npos : e - p));
-    p = e == Bytes::npos ? text.size() : e + 1;
-    if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[') continue;
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    std::string name = Lower(Trim(line.substr(0, eq)));
+  // Sections carry no meaning here: a name counts wherever it stands.
+  for (const IniEntry& entry : ReadIniText(text)) {
     for (const Item& item : kItems)
-      if (name == item.name) config->*item.field = Trim(line.substr(eq + 1));
+      if (entry.name == item.name) config->*item.field = entry.value;
   }
 }
 

@@ -5,12 +5,19 @@
 #include <thread>
 
 #include "platform/env.h"
+#include "platform/sha256.h"
 
 namespace orl::fakes {
 
 namespace {
 
 Bytes Frame(char lead, const Bytes& command) { return Bytes(1, lead) + "\x89\x01" + command; }
+
+// What follows "PJREQ_" for the password in the projector's form.
+Bytes PasswordPayload(const Bytes& password, char form) {
+  if (form == 'a') return password + Bytes(password.size() < 10 ? 10 - password.size() : 0, '\0');
+  return Sha256Hex(password + (form == 'c' ? "JVCKWPJ" : "JVCKW"));
+}
 
 }  // namespace
 
@@ -50,26 +57,42 @@ void JvcSim::Session(SimConnection& c) {
     c.DrainUntilClosed();
     return;
   }
-  bool wrong = o.wrongGreetingSessions < 0 || session < o.wrongGreetingSessions;
-  c.Write(wrong ? Bytes("PJ_NG") : o.greeting);
+  auto write = [&](const Bytes& answer) { return o.splitAnswers ? c.WriteSplit(answer) : c.Write(answer); };
+  if (o.busyGreetings < 0 || session < o.busyGreetings) {
+    write("PJ_NG");
+    c.DrainUntilClosed();
+    return;
+  }
+  int greeted = session - (o.busyGreetings > 0 ? o.busyGreetings : 0);
+  bool wrong = o.wrongGreetingSessions < 0 || greeted < o.wrongGreetingSessions;
+  write(wrong ? Bytes("PJERR") : o.greeting);
   Bytes in;
   if (!c.ReadExactly(5, &in) || in != "PJREQ") return;
-  c.Write("PJACK");
+  if (!o.password.empty()) {
+    Bytes rest;
+    c.ReadAvailable(&rest, 1 + 64);
+    if (rest != "_" + PasswordPayload(o.password, o.passwordForm)) {
+      write("PJNAK");
+      c.DrainUntilClosed();
+      return;
+    }
+  }
+  write("PJACK");
   if (!c.ReadUntil('\x0A', &in)) return;
   if (in.size() < 4 || in.compare(1, 2, "\x89\x01") != 0) return;
   Bytes command = in.substr(3, in.size() - 4);
   if (in[0] == '\x3F') {
     if (o.hasReferenceAnswer) {
-      c.Write(o.referenceAnswer);
+      write(o.referenceAnswer);
     } else {
       Bytes ack = Frame('\x06', command) + '\x0A';
       Bytes response = Frame('\x40', command) + o.power + '\x0A';
       if (o.splitReference) {
-        c.Write(ack);
+        write(ack);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));  // keeps the two answers apart
-        c.Write(response);
+        write(response);
       } else {
-        c.Write(ack + response);
+        write(ack + response);
       }
     }
   } else if (in[0] == '\x21') {
@@ -82,7 +105,7 @@ void JvcSim::Session(SimConnection& c) {
       if (o.ackDelayMs) Env::Current()->SleepMillis(o.ackDelayMs);
       Bytes ack = Frame('\x06', command.substr(0, 2));
       if (!o.truncatedAck) ack += '\x0A';
-      c.Write(ack);
+      write(ack);
     }
   }
   c.DrainUntilClosed();

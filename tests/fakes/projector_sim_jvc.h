@@ -18,7 +18,14 @@ namespace orl::fakes {
 
 struct JvcSimOptions {
   Bytes greeting = "PJ_OK";
-  int wrongGreetingSessions = 0;  // the first n sessions are greeted with "PJ_NG"
+  int wrongGreetingSessions = 0;  // the first n sessions (-1: all) are greeted with "PJERR"
+  int busyGreetings = 0;          // the first n connections (-1: all) are greeted "PJ_NG" (busy)
+  // A network password: the session request must then be "PJREQ_" and the password in
+  // the form given ('a' padded with NUL bytes to 10, 'b' SHA-256 hex of password +
+  // "JVCKW", 'c' of password + "JVCKWPJ"); anything else is answered "PJNAK".
+  Bytes password;
+  char passwordForm = 'b';
+  bool splitAnswers = false;      // every answer in two segments, a real pause between them
   bool dropOnConnect = false;     // close every connection right after accepting it
   bool silent = false;            // accept, then never send anything
   char power = '1';               // the "PW" value: '1' on, '0' standby, '2' cooling...

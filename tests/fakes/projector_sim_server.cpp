@@ -97,6 +97,24 @@ bool SimConnection::Write(const Bytes& data) {
   return true;
 }
 
+void SimConnection::ReadAvailable(Bytes* out, size_t maxBytes, uint32_t idleMs) {
+  char buf[256];
+  while (out->size() < maxBytes) {
+    size_t want = maxBytes - out->size();
+    int got = ReadSome(buf, want < sizeof buf ? want : sizeof buf, idleMs);
+    if (got <= 0) return;
+    out->append(buf, static_cast<size_t>(got));
+  }
+}
+
+bool SimConnection::WriteSplit(const Bytes& data) {
+  if (data.size() < 2) return Write(data);
+  size_t half = data.size() / 2;
+  if (!Write(data.substr(0, half))) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  return Write(data.substr(half));
+}
+
 void SimConnection::DrainUntilClosed(uint32_t realTimeoutMs) {
   char buf[512];
   while (ReadSome(buf, sizeof buf, realTimeoutMs) > 0) {

@@ -27,7 +27,13 @@ class SimConnection {
   bool ReadExactly(size_t n, Bytes* out, uint32_t realTimeoutMs = 5000);
   // Reads up to and including terminator, at most maxBytes; false as above.
   bool ReadUntil(char terminator, Bytes* out, size_t maxBytes = 256, uint32_t realTimeoutMs = 5000);
+  // Reads whatever arrives until nothing more comes for idleMs (real time), at most
+  // maxBytes; appends it to *out.
+  void ReadAvailable(Bytes* out, size_t maxBytes, uint32_t idleMs = 50);
   bool Write(const Bytes& data);
+  // Writes data in two parts with a real pause between them, so that the peer receives
+  // them as separate segments.
+  bool WriteSplit(const Bytes& data);
   // Reads and records until the peer closes or realTimeoutMs passed.
   void DrainUntilClosed(uint32_t realTimeoutMs = 5000);
 

@@ -1,14 +1,16 @@
 // The Sony SDCP projector simulator.
 #include "tests/fakes/projector_sim_sony.h"
 
+#include <algorithm>
+
+#include "platform/env.h"
+
 namespace orl::fakes {
 
 namespace {
 
-const Bytes kHead("\x02\x0A" "SONY", 6);
-
-Bytes Answer(bool ok, uint8_t hi, uint8_t lo, const Bytes& data) {
-  Bytes b = kHead;
+Bytes Answer(bool ok, uint8_t hi, uint8_t lo, const Bytes& data, const std::string& community = "SONY") {
+  Bytes b = Bytes("\x02\x0A", 2) + community;
   b += static_cast<char>(ok ? 0x01 : 0x00);
   b += static_cast<char>(hi);
   b += static_cast<char>(lo);
@@ -59,23 +61,34 @@ void SonySim::Session(SimConnection& c) {
     {
       std::lock_guard<std::mutex> lock(mu_);
       packets_.push_back(head + data);
-      if (head.compare(0, 6, kHead) != 0) {
-        answer = Answer(false, hi, lo, Bytes("\x01\x01", 2));
+      if (head.compare(0, 2, "\x02\x0A") != 0) {
+        answer = Answer(false, hi, lo, Bytes("\x10\x01", 2), o.community);  // invalid version
+      } else if (head.compare(2, 4, o.community) != 0) {
+        answer = Answer(false, hi, lo, Bytes("\x02\x01", 2), o.community);  // different community
       } else if (type == 0x01 && item == 0x0102) {
-        bool fail = powerQueries_++ < o.failPowerQueries;
-        answer = fail ? Answer(false, hi, lo, Bytes("\x01\x01", 2))
-                      : Answer(true, hi, lo, Bytes(1, '\0') + static_cast<char>(o.power));
+        int query = powerQueries_++;
+        uint8_t power = o.power;
+        if (!o.powerSequence.empty())
+          power = o.powerSequence[std::min<size_t>(static_cast<size_t>(query), o.powerSequence.size() - 1)];
+        answer = query < o.failPowerQueries ? Answer(false, hi, lo, Bytes("\x01\x01", 2), o.community)
+                                            : Answer(true, hi, lo, Bytes(1, '\0') + static_cast<char>(power), o.community);
       } else if (type == 0x01 && item == 0x0066) {
-        answer = Answer(true, hi, lo, Bytes(1, '\0') + static_cast<char>(position_));
+        answer = Answer(true, hi, lo, Bytes(1, '\0') + static_cast<char>(position_), o.community);
       } else if (type == 0x00 && item == 0x0066 && data.size() == 2) {
-        position_ = static_cast<uint8_t>(data[1]);
-        if (!o.answerSets) continue;
-        answer = Answer(true, hi, lo, Bytes());
+        if (o.setError) {
+          answer = Answer(false, hi, lo, Bytes{static_cast<char>(o.setError >> 8), static_cast<char>(o.setError & 0xFF)},
+                          o.community);
+        } else {
+          position_ = static_cast<uint8_t>(data[1]);
+          if (!o.answerSets) continue;
+          answer = Answer(true, hi, lo, Bytes(), o.community);
+        }
+        if (o.setReplyDelayMs) Env::Current()->SleepMillis(o.setReplyDelayMs);
       } else {
-        answer = Answer(false, hi, lo, Bytes("\x01\x01", 2));
+        answer = Answer(false, hi, lo, Bytes("\x01\x01", 2), o.community);
       }
     }
-    if (!o.silent) c.Write(answer);
+    if (!o.silent) o.splitAnswers ? c.WriteSplit(answer) : c.Write(answer);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "tests/fakes/projector_sim_server.h"
@@ -17,6 +18,12 @@ struct SonySimOptions {
   bool dropOnConnect = false;     // close every connection right after accepting it
   bool silent = false;            // accept, read, never answer
   bool answerSets = true;         // false: a set is carried out but never answered
+  std::string community = "SONY"; // requests with another one get error 0x0201
+  // Successive power queries get these states, the last one repeated (empty: power).
+  std::vector<uint8_t> powerSequence;
+  uint16_t setError = 0;          // non-zero: a set is answered with this error code
+  uint32_t setReplyDelayMs = 0;   // clock time before a set is answered
+  bool splitAnswers = false;      // every answer in two segments, a real pause between them
 };
 
 class SonySim {

@@ -95,11 +95,12 @@ TEST_F(LensMemoryTest, JvcRecallOnTheWire) {
                              }));
   EXPECT_EQ(jvc_.LensMemory(), 3);
   EXPECT_EQ(CallSequence(), (std::vector<bool>{true, false}));
-  // A quick acknowledgement: the lens travels 29 seconds before the end is reported.
-  EXPECT_EQ(WorkerSleeps(), (std::vector<uint32_t>{100, 100, 29000, 1000}));
+  // The reconnect pause between the power query and the lens command; a quick
+  // acknowledgement: the lens travels 29 seconds before the end is reported.
+  EXPECT_EQ(WorkerSleeps(), (std::vector<uint32_t>{100, 500, 100, 29000, 1000}));
   auto calls = Calls();
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[1].at - calls[0].at, 29200u);
+  EXPECT_EQ(calls[1].at - calls[0].at, 29700u);
 }
 
 TEST_F(LensMemoryTest, JvcTravelWaitOnlyAfterAQuickAcknowledgement) {
@@ -118,7 +119,7 @@ TEST_F(LensMemoryTest, JvcTravelWaitOnlyAfterAQuickAcknowledgement) {
     RequestLensMemory("JvcProjector", "127.0.0.1", memory++);
     WaitIdle();
     EXPECT_EQ(CallSequence(), (std::vector<bool>{true, false}));
-    std::vector<uint32_t> want = {100, 100};
+    std::vector<uint32_t> want = {100, 500, 100};
     if (c.travelWait) want.push_back(29000);
     want.push_back(1000);
     EXPECT_EQ(WorkerSleeps(), want);
@@ -147,7 +148,8 @@ TEST_F(LensMemoryTest, JvcProjectorOffOrUnreachableStillGetsTheCallbackPair) {
   EXPECT_EQ(CallSequence(), (std::vector<bool>{true, false}));
   EXPECT_EQ(jvc_.ConnectionCount(), 1u + 6u);
   EXPECT_TRUE(jvc_.Operations().empty());
-  EXPECT_EQ(WorkerSleeps(), (std::vector<uint32_t>{1000, 1000, 1000, 1000, 1000}));
+  // The second query follows the first one's last connection: the reconnect pause.
+  EXPECT_EQ(WorkerSleeps(), (std::vector<uint32_t>{1000, 1000, 500, 1000, 1000, 1000}));
 
   // An address that is not dotted-decimal never reaches the network.
   calls_.clear();
@@ -174,7 +176,7 @@ TEST_F(LensMemoryTest, RequestsWhileBusyReplaceEachOther) {
   EXPECT_EQ(CallSequence(), (std::vector<bool>{true, false, true, false}));
   // The second activation follows the 1-second pause after the first.
   auto sleeps = WorkerSleeps();
-  EXPECT_EQ(sleeps, (std::vector<uint32_t>{100, 100, 29000, 1000, 100, 100, 29000, 1000}));
+  EXPECT_EQ(sleeps, (std::vector<uint32_t>{100, 500, 100, 29000, 1000, 100, 500, 100, 29000, 1000}));
 }
 
 TEST_F(LensMemoryTest, SameRequestIsDroppedUntilReset) {
@@ -250,7 +252,7 @@ TEST_F(LensMemoryTest, SonyLeftAloneWhenAlreadyThereOrOff) {
   EXPECT_TRUE(CallSequence().empty());
 
   SonySimOptions o;
-  o.power = 2;  // cooling down
+  o.power = 4;  // cooling down
   sony_.Configure(o);
   RequestLensMemory("SonyProjector", "127.0.0.1", 1);
   WaitIdle();

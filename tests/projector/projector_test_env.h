@@ -6,7 +6,8 @@
 // - TcpConnect is recorded, sends the default projector ports wherever RoutePort says,
 //   and wraps the real connection: a receive that finds nothing within a short real
 //   wait counts as a full time-out and advances the clock by the time-out asked for.
-// - The "lensMemoryHack" marker and HKCU "EnableLanAccess" are switchable.
+// - The "lensMemoryHack" marker and HKCU "EnableLanAccess" are switchable, and so are
+//   environment variables (the projector configuration file's name).
 #pragma once
 
 #include <atomic>
@@ -76,6 +77,20 @@ class ProjectorTestEnv : public EnvWrapper {
   }
   void SetMarker(bool present) { marker_ = present; }
 
+  // Environment variables the engine reads; the others come from the process.
+  void SetEnvVar(const std::string& name, const std::string& value) {
+    std::lock_guard<std::mutex> lock(mu_);
+    vars_[name] = value;
+  }
+  std::string GetEnvVar(const char* name) override {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      auto it = vars_.find(name);
+      if (it != vars_.end()) return it->second;
+    }
+    return EnvWrapper::GetEnvVar(name);
+  }
+
   std::vector<uint32_t> SleepsOn(std::thread::id thread) const {
     std::lock_guard<std::mutex> lock(mu_);
     std::vector<uint32_t> out;
@@ -121,6 +136,7 @@ class ProjectorTestEnv : public EnvWrapper {
   std::vector<Sleep> sleeps_;
   std::vector<Connect> connects_;
   std::map<uint16_t, uint16_t> routes_;
+  std::map<std::string, std::string> vars_;
 };
 
 // Waits (real time, at most a few seconds) until done() holds, for what a simulator

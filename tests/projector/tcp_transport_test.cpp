@@ -140,5 +140,47 @@ TEST_F(TcpTransportTest, SendAndReceiveRetryRule) {
   }
 }
 
+bool EndsWithLine(const Bytes& b) { return !b.empty() && b.back() == '\n'; }
+
+// Answers are a stream: an answer split into segments is read until it is complete or
+// the time-out passes; one that outgrows the bound without being complete is refused.
+TEST_F(TcpTransportTest, AnswersAreReadUntilComplete) {
+  Bytes longLine(1500, 'x');
+  longLine += '\n';
+  struct Case {
+    const char* name;
+    std::vector<Bytes> segments;  // written with a real pause between them
+    AnswerComplete complete;
+    Bytes answer;
+    uint32_t clockMs;  // engine clock spent
+  } cases[] = {
+      {"split line read whole", {"ab", "c\n"}, EndsWithLine, "abc\n", 0},
+      {"three segments", {"a", "b", "c\n"}, EndsWithLine, "abc\n", 0},
+      {"without a shape: first segment", {"ab", "c\n"}, nullptr, "ab", 0},
+      {"never complete: what came, after the time-out", {"ab"}, EndsWithLine, "ab", 5000},
+      {"longer than the bound", {longLine}, EndsWithLine, "", 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    SimServer server([&](SimConnection& c) {
+      Bytes in;
+      if (!c.ReadExactly(1, &in)) return;
+      for (const Bytes& segment : k.segments) {
+        c.Write(segment);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      }
+      c.DrainUntilClosed();
+    });
+    TcpTransport link;
+    ASSERT_TRUE(link.Connect("127.0.0.1", server.port()));
+    uint64_t start = env_.NowMillis();
+    Bytes answer = link.SendAndReceive("?", 5000, nullptr, k.complete);
+    EXPECT_EQ(answer, k.answer) << answer.size();
+    EXPECT_EQ(env_.NowMillis() - start, k.clockMs);
+    link.Close();
+    EXPECT_EQ(server.Received(), "?");  // never sent again
+  }
+}
+
 }  // namespace
 }  // namespace orl
