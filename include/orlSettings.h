@@ -627,45 +627,57 @@ ORL_API void ORL_CALL orlSettings_EnableLensMemoryHandling(void);
 /** Makes the next lens-memory request run even when it equals the last one executed. */
 ORL_API void ORL_CALL orlSettings_ResetLensMemory(void);
 
-/* Outcomes of orlSettings_RecallLensMemory. */
-#define ORL_LENS_INVALID_REQUEST 0 /* the request was not accepted; nothing was sent */
-#define ORL_LENS_RECALLED 1        /* the projector acknowledged the recall */
-#define ORL_LENS_ALREADY_THERE 2   /* it reported that lens memory in use (Sony); nothing was sent */
-#define ORL_LENS_PROJECTOR_OFF 3   /* it is not powered on; nothing was sent */
-#define ORL_LENS_UNREACHABLE 4     /* no connection could be made */
-#define ORL_LENS_REFUSED 5         /* the password (JVC) or the community (Sony) was not accepted */
-#define ORL_LENS_BUSY 6            /* it stayed busy for longer than the busy bound (JVC) */
-#define ORL_LENS_ERROR_CODE 7      /* it answered with an error code (Sony) */
-#define ORL_LENS_TIMED_OUT 8       /* an answer did not come in time, or the time-out passed */
-#define ORL_LENS_BAD_ANSWER 9      /* it answered in a way its protocol does not allow */
-/* The time-out of a recall when the caller gives none: longer than any recall can take
- * by the library's retry rules. */
+/** @name Outcomes of orlSettings_RecallLensMemory */
+/** @{ */
+#define ORL_LENS_INVALID_REQUEST 0 /**< the request was not accepted; nothing was sent */
+#define ORL_LENS_RECALLED 1        /**< the projector acknowledged the recall */
+#define ORL_LENS_ALREADY_THERE 2   /**< it reported that lens memory in use (Sony); nothing was sent */
+#define ORL_LENS_PROJECTOR_OFF 3   /**< it is not powered on; nothing was sent */
+#define ORL_LENS_UNREACHABLE 4     /**< no connection could be made */
+#define ORL_LENS_REFUSED 5         /**< the password (JVC) or the community (Sony) was not accepted */
+#define ORL_LENS_BUSY 6            /**< it stayed busy for longer than the busy bound (JVC) */
+#define ORL_LENS_ERROR_CODE 7      /**< it answered with an error code (Sony) */
+#define ORL_LENS_TIMED_OUT 8       /**< an answer did not come in time, or the time-out passed */
+#define ORL_LENS_BAD_ANSWER 9      /**< it answered in a way its protocol does not allow */
+/** @} */
+/** The time-out of a recall when the caller gives none (milliseconds): longer than any
+ * recall can take by the library's retry rules. */
 #define ORL_LENS_DEFAULT_TIMEOUT_MS 360000
 
-/* How a direct recall ended. */
+/** How a direct recall ended. */
 typedef struct orlLensRecallInfo {
-  int32_t outcome;    /* one of ORL_LENS_* */
-  int32_t errorCode;  /* the projector's error code with ORL_LENS_ERROR_CODE and a refused
-                         Sony community (0x0201 "different community"); 0 otherwise */
-  int32_t powerState; /* the power state read, -1 when none was: JVC the "PW" character
-                         ('0' standby, '1' on, '2' cooling...), Sony the status (3 on) */
-  uint32_t ackMilliseconds; /* with ORL_LENS_RECALLED: how long the acknowledgement took */
+  int32_t outcome;          /**< one of ORL_LENS_* */
+  int32_t errorCode;        /**< the projector's error code with ORL_LENS_ERROR_CODE and a refused
+                                 Sony community (0x0201, "different community"); 0 otherwise */
+  int32_t powerState;       /**< the power state read, -1 when none was: JVC the "PW" character
+                                 ('0' standby, '1' on, '2' cooling...), Sony the status (3 on) */
+  uint32_t ackMilliseconds; /**< with ORL_LENS_RECALLED: how long the acknowledgement took */
 } orlLensRecallInfo;
 
-/* Recalls lens memory number (0 to 9) of the projector of the given kind (8-bit text
- * "JvcProjector" or "SonyProjector", as the device setting ipControlType names them) at
- * a dotted-decimal IPv4 address, on the calling thread, independent of profiles,
- * displays, the lens-memory worker and its callback, and returns the outcome. port 0
- * is the kind's own port (JVC 20554, Sony 53484). secret is the JVC network password
- * or the Sony community (four characters); null takes the projector's entry in the
- * library's projector configuration ("orlProjectors.ini" beside the library, or the
- * file named by ORL_PROJECTOR_CONFIG); an empty text means no password, or the
- * community "SONY". passwordForm (JVC) is "auto", "padded", "sha256" or "sha256pj";
- * null or empty takes the configuration's, else "auto". timeoutMs bounds the whole
- * recall; 0 or less is ORL_LENS_DEFAULT_TIMEOUT_MS. JVC numbers its lens memories from
- * 1: number 0 is the projector's memory 1. The call returns on the acknowledgement;
- * the lens may go on moving for up to 29 seconds after a quick one. info, when not
- * null, receives the details. Secrets are never logged. */
+/** Recalls a lens memory of a JVC or Sony projector directly, on the calling thread,
+ * independent of profiles, displays, the lens-memory worker and its callback; takes no
+ * handle. The call returns on the acknowledgement; after a quick one the lens may go
+ * on moving for up to 29 seconds. Passwords and communities are never logged.
+ * @param kind 8-bit text "JvcProjector" or "SonyProjector", as the device setting
+ *        ipControlType names them.
+ * @param address the projector's dotted-decimal IPv4 address (8-bit text).
+ * @param port 0: the kind's own port (JVC 20554, Sony 53484); else 1 to 65535.
+ * @param number the lens memory, 0 to 9. JVC numbers its memories from 1: 0 is the
+ *        projector's memory 1, 9 its memory 10. Sony: the picture position value.
+ * @param secret the JVC network password or the Sony community (four characters); an
+ *        empty text means no password, or the community "SONY"; null takes the
+ *        projector's entry in the projector configuration ("orlProjectors.ini" beside
+ *        the library, or the file named by the environment variable ORL_PROJECTOR_CONFIG).
+ * @param passwordForm JVC: "auto", "padded", "sha256" or "sha256pj"; null or empty
+ *        takes the configuration's, else "auto".
+ * @param timeoutMs bounds the whole recall; 0 or less: ORL_LENS_DEFAULT_TIMEOUT_MS.
+ * @param info receives the details when not null (outcome ORL_LENS_INVALID_REQUEST and
+ *        powerState -1 for a request that was not accepted).
+ * @return the outcome, one of ORL_LENS_*; ORL_LENS_INVALID_REQUEST, without any
+ *         network traffic, for a null kind or address, another kind, an address that
+ *         is not dotted-decimal IPv4, a port or number out of range, an unknown form or
+ *         a community that is not four characters.
+ * @lasterror not set. @saves no. */
 ORL_API int32_t ORL_CALL orlSettings_RecallLensMemory(const char* kind, const char* address, int32_t port,
                                                       int32_t number, const char* secret, const char* passwordForm,
                                                       int32_t timeoutMs, orlLensRecallInfo* info);
