@@ -1,17 +1,11 @@
-// lens: recalls a lens memory of a JVC or Sony projector the way the renderer does,
-// by activating a profile that asks for one inside the device folder of a connected
-// display, and waits for the library to report the end of the recall.
-//
-// The work happens on a handle without a settings file, which saves nowhere, so the
-// user's settings stay as they are.
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+// lens: recalls a lens memory of a JVC or Sony projector directly through the
+// library, without settings, profiles or a display, and says how it ended. The exit
+// code is 0 only when the projector acknowledged the recall (or, Sony, reported that
+// memory already in use).
+#include <cstdio>
 
 #include "cli_context.h"
-#include "host_os.h"
 #include "output.h"
-#include "settings_overview.h"
 
 namespace orlcli {
 
@@ -20,105 +14,141 @@ namespace {
 struct LensArgs {
   std::string family, address;
   int number = -1;
-  int timeoutSeconds = 90;
+  int port = 0;
+  std::string password, community, passwordForm;
+  int timeoutSeconds = 0;
 };
 
-// What the lens-memory worker reported; the callback runs on its thread.
-struct LensProgress {
-  std::mutex mu;
-  std::condition_variable changed;
-  bool began = false, ended = false;
-};
-LensProgress progress;
+// The longest --timeout: what fits the library's millisecond count.
+constexpr int kMaxTimeoutSeconds = 2000000;
 
-void ORL_CALL OnLensMemory(uint64_t, orlBool activating) {
-  std::lock_guard<std::mutex> lock(progress.mu);
-  if (activating) {
-    progress.began = true;
-  } else if (progress.began) {
-    progress.ended = true;
-  }
-  progress.changed.notify_all();
+// Names of the SDCP error codes a projector may answer with.
+std::string SonyErrorName(int code) {
+  static const struct {
+    int code;
+    const char* name;
+  } kNames[] = {
+      {0x0101, "invalid item"},        {0x0102, "invalid item request"}, {0x0103, "invalid length"},
+      {0x0104, "invalid data"},        {0x0111, "short data"},           {0x0180, "not applicable item"},
+      {0x0201, "different community"}, {0x1001, "invalid version"},      {0x1002, "invalid category"},
+      {0x1003, "invalid request"},     {0x1011, "short header"},         {0x1012, "short community"},
+      {0x1013, "short command"},       {0x2001, "network time-out"},     {0xF001, "time-out"},
+      {0xF010, "checksum error"},      {0xF020, "framing error"},        {0xF030, "parity error"},
+      {0xF040, "overrun error"},       {0xF050, "other communication error"},
+      {0xF0F0, "unknown response"},    {0xF110, "read error"},           {0xF120, "write error"},
+  };
+  for (const auto& n : kNames)
+    if (n.code == code) return n.name;
+  return "";
 }
 
-bool IsIpv4(const std::string& text) {
-  std::vector<std::string> parts = Split(text, '.');
-  if (parts.size() != 4) return false;
-  for (const std::string& p : parts) {
-    if (p.empty() || p.size() > 3 || p.find_first_not_of("0123456789") != std::string::npos || std::stoi(p) > 255) {
-      return false;
+std::string Hex(int code) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(code) & 0xFFFF);
+  return buf;
+}
+
+const char* OutcomeName(int32_t outcome) {
+  switch (outcome) {
+    case ORL_LENS_RECALLED: return "recalled";
+    case ORL_LENS_ALREADY_THERE: return "already-there";
+    case ORL_LENS_PROJECTOR_OFF: return "projector-off";
+    case ORL_LENS_UNREACHABLE: return "unreachable";
+    case ORL_LENS_REFUSED: return "refused";
+    case ORL_LENS_BUSY: return "busy";
+    case ORL_LENS_ERROR_CODE: return "error-code";
+    case ORL_LENS_TIMED_OUT: return "timed-out";
+    case ORL_LENS_BAD_ANSWER: return "bad-answer";
+  }
+  return "invalid-request";
+}
+
+std::string PowerText(const LensArgs& a, int32_t state) {
+  if (state < 0) return "";
+  if (a.family == "jvc") return std::string(" (power state \"") + static_cast<char>(state) + "\")";
+  return " (power status " + std::to_string(state) + ")";
+}
+
+// One sentence on what happened.
+std::string Sentence(const LensArgs& a, const orlLensRecallInfo& info, int seconds) {
+  std::string memory = "lens memory " + std::to_string(a.number);
+  std::string where = "the projector at " + a.address;
+  switch (info.outcome) {
+    case ORL_LENS_RECALLED:
+      return "The projector acknowledged the recall of " + memory + " after " + std::to_string(info.ackMilliseconds) +
+             " ms.";
+    case ORL_LENS_ALREADY_THERE:
+      return "The projector reports " + memory + " in use already; nothing was sent.";
+    case ORL_LENS_PROJECTOR_OFF:
+      return "The projector is not powered on" + PowerText(a, info.powerState) + "; nothing was sent.";
+    case ORL_LENS_UNREACHABLE:
+      return "No connection could be made to " + where + ".";
+    case ORL_LENS_REFUSED:
+      if (a.family == "jvc")
+        return "The projector refused the session: it needs its network password (--password or the projector "
+               "configuration), or the password given is wrong.";
+      return "The projector refused the community (error " + Hex(info.errorCode) +
+             "); give its community with --community or in the projector configuration.";
+    case ORL_LENS_BUSY:
+      return "The projector stayed busy; nothing was recalled.";
+    case ORL_LENS_ERROR_CODE: {
+      std::string name = SonyErrorName(info.errorCode);
+      return "The projector answered with error " + Hex(info.errorCode) + (name.empty() ? "" : " (" + name + ")") +
+             "; nothing was recalled.";
     }
+    case ORL_LENS_TIMED_OUT:
+      return "The projector did not answer in time" +
+             (seconds > 0 ? " (the time-out was " + std::to_string(seconds) + " seconds)" : std::string()) + ".";
+    case ORL_LENS_BAD_ANSWER:
+      return "The projector answered in a way its protocol does not allow; nothing was recalled.";
   }
-  return true;
+  return "The library did not accept the request.";
 }
 
-void SetText(orlHandle h, const std::string& path, const std::string& value) {
-  Text p = FromUtf8(path), v = FromUtf8(value);
-  if (!orlSettings_SetString(h, p.c_str(), v.c_str())) Refuse("The library refused to set " + Quote(path) + ".");
-}
-
-int RunLens(Context& ctx, const LensArgs& a) {
-  std::string type = a.family == "jvc" ? "JvcProjector" : a.family == "sony" ? "SonyProjector" : "";
-  if (type.empty()) BadUsage("The projector is jvc or sony, not " + Quote(a.family) + ".");
-  if (!IsIpv4(a.address)) BadUsage(Quote(a.address) + " is not an IPv4 address such as 192.168.1.20.");
+int RunLens(Context& ctx, const LensArgs& a, const CLI::App& c) {
+  const char* kind = a.family == "jvc" ? "JvcProjector" : a.family == "sony" ? "SonyProjector" : nullptr;
+  if (!kind) BadUsage("The projector is jvc or sony, not " + Quote(a.family) + ".");
   if (a.number < 0 || a.number > 9) BadUsage("Lens memories are numbered 0 to 9.");
-
-  orlMonitor monitor = nullptr;
-  for (const HostMonitor& m : ConnectedMonitors()) {
-    if (m.primary || !monitor) monitor = m.handle;
-  }
-  Settings scratch("", monitor);
-  if (!scratch.ok()) Refuse("The library could not open the settings.");
-  orlHandle h = scratch.handle();
-  SettingsRecord record;
-  if (!ReadSettingsRecord(ExportBlob(h), &record)) Refuse("The library handed out no readable settings.");
-  // The projector is reached through a connected display's device folder; the current
-  // display when there is one.
-  char current[17] = {};
-  orlSettings_GetMonitorDeviceId(h, current);
-  std::string device;
-  for (const DisplayInfo& d : Displays(record)) {
-    if (d.connected && (device.empty() || d.id == current)) device = d.id;
-  }
-  if (device.empty()) {
-    Refuse("A lens memory is recalled through the device folder of a connected display, and none is connected.");
-  }
-  std::string folder = "devices\\" + device;
-  SetText(h, folder + "\\ipControlType", type);
-  SetText(h, folder + "\\ipControlAddr", a.address);
-  Text f = FromUtf8(folder), page = FromUtf8("screenConfig"), name = FromUtf8("lens memory");
-  if (!orlSettings_CreateProfileGroup(h, f.c_str(), page.c_str(), name.c_str(), name.c_str())) {
-    Refuse("The display's screen page is already part of a profile group; use that group's profiles instead.");
-  }
-  std::string group = folder + "\\ProfileRoot{screenConfig}";
-  std::string pagePath = group + "\\Profile1{screenConfig}\\screenConfig\\";
-  Text setLens = FromUtf8(pagePath + "setLensMem"), lensNumber = FromUtf8(pagePath + "lensMemNum");
-  if (!orlSettings_SetBoolean(h, setLens.c_str(), ORL_TRUE) || !orlSettings_SetInteger(h, lensNumber.c_str(), a.number)) {
-    Refuse("The library refused the lens memory settings of the display.");
-  }
-
-  orlSettings_RegisterLensMemoryCallback(&OnLensMemory, 0);
-  orlSettings_EnableLensMemoryHandling();
-  orlSettings_ResetLensMemory();
-  Text g = FromUtf8(group), profile = FromUtf8("Profile1{screenConfig}");
-  if (!orlSettings_ActivateProfile(h, g.c_str(), profile.c_str())) Refuse("The library did not activate the lens profile.");
+  if (a.port < 0 || a.port > 65535) BadUsage("The port is a number from 1 to 65535.");
+  if (a.timeoutSeconds < 0 || a.timeoutSeconds > kMaxTimeoutSeconds)
+    BadUsage("The time-out is a number of seconds from 1 to " + std::to_string(kMaxTimeoutSeconds) + ".");
+  bool password = c.count("--password") > 0, community = c.count("--community") > 0;
+  if (a.family == "jvc" && community) BadUsage("--community is for Sony projectors; JVC ones take --password.");
+  if (a.family == "sony" && (password || c.count("--password-form")))
+    BadUsage("--password is for JVC projectors; Sony ones take --community.");
+  if (community && !a.community.empty() && a.community.size() != 4)
+    BadUsage("A Sony community has four characters, such as SONY.");
+  if (c.count("--password-form") && a.passwordForm != "auto" && a.passwordForm != "padded" &&
+      a.passwordForm != "sha256" && a.passwordForm != "sha256pj")
+    BadUsage("The password form is auto, padded, sha256 or sha256pj, not " + Quote(a.passwordForm) + ".");
+  const char* secret = password ? a.password.c_str() : community ? a.community.c_str() : nullptr;
+  const char* form = c.count("--password-form") ? a.passwordForm.c_str() : nullptr;
 
   if (!ctx.json) PrintLine("Recalling lens memory " + std::to_string(a.number) + " of the projector at " + a.address + "...");
-  std::unique_lock<std::mutex> lock(progress.mu);
-  // A projector that is off, unreachable or already at that memory is left alone; the
-  // worker gives up on it within a few connection attempts.
-  bool began = progress.changed.wait_for(lock, std::chrono::seconds(20), [] { return progress.began; });
-  bool ended = began && progress.changed.wait_for(lock, std::chrono::seconds(a.timeoutSeconds), [] { return progress.ended; });
-  lock.unlock();
-  orlSettings_RegisterLensMemoryCallback(nullptr, 0);
-  if (!began) Refuse("No recall was started: the projector is off, unreachable or already at that memory.");
-  if (!ended) Refuse("The projector did not finish the recall within " + std::to_string(a.timeoutSeconds) + " seconds.");
+  orlLensRecallInfo info{};
+  int32_t outcome = orlSettings_RecallLensMemory(kind, a.address.c_str(), a.port, a.number, secret, form,
+                                                 a.timeoutSeconds * 1000, &info);
+  if (outcome == ORL_LENS_INVALID_REQUEST)
+    BadUsage(Quote(a.address) + " is not an IPv4 address such as 192.168.1.20.");
+  bool done = outcome == ORL_LENS_RECALLED || outcome == ORL_LENS_ALREADY_THERE;
+  std::string sentence = Sentence(a, info, a.timeoutSeconds);
   if (ctx.json) {
-    PrintJson({{"projector", a.family}, {"address", a.address}, {"memory", a.number}, {"done", true}});
-  } else {
-    // The library reports the end of the recall, not whether the projector obeyed.
-    PrintLine("The recall has ended.");
+    nlohmann::json doc = {{"projector", a.family},
+                          {"address", a.address},
+                          {"memory", a.number},
+                          {"outcome", OutcomeName(outcome)},
+                          {"acknowledged", outcome == ORL_LENS_RECALLED},
+                          {"done", done},
+                          {"message", sentence}};
+    if (a.port) doc["port"] = a.port;
+    if (info.powerState >= 0) doc["powerState"] = info.powerState;
+    if (info.errorCode) doc["errorCode"] = info.errorCode;
+    if (outcome == ORL_LENS_RECALLED) doc["ackMilliseconds"] = info.ackMilliseconds;
+    PrintJson(doc);
+    return done ? kSuccess : kRefused;
   }
+  if (!done) Refuse(sentence);
+  PrintLine(sentence);
   return kSuccess;
 }
 
@@ -126,13 +156,30 @@ int RunLens(Context& ctx, const LensArgs& a) {
 
 void AddLensCommands(CLI::App& app, Context& ctx) {
   static LensArgs a;
-  CLI::App* c = AddCommand(app, ctx, "lens", "recall a lens memory of a projector and wait for the end of the recall",
-                         "Displays and projectors");
+  CLI::App* c = AddCommand(app, ctx, "lens",
+                           "recall a lens memory of a JVC or Sony projector and say whether it was acknowledged",
+                           "Displays and projectors");
+  c->footer(
+      "Lens memories: JVC numbers its memories from 1, so NUMBER 0 is the projector's memory 1 and 9 its memory "
+      "10. Sony: NUMBER is the picture position sent as it is.\n"
+      "No display and no settings are needed. Without --password or --community the projector's entry in the "
+      "projector configuration is used (orlProjectors.ini beside the library, or the file named by "
+      "ORL_PROJECTOR_CONFIG); a password given on the command line is visible to other users of the machine.\n"
+      "Exit code 0 only when the projector acknowledged the recall or reports that memory in use already; 1 when "
+      "it is off, unreachable, refused the password or community, stayed busy, answered with an error code or "
+      "did not answer in time.");
   c->add_option("PROJECTOR", a.family, "jvc or sony")->required();
   c->add_option("ADDRESS", a.address, "the projector's IPv4 address")->required();
-  c->add_option("NUMBER", a.number, "lens memory 0 to 9")->required();
-  c->add_option("--timeout", a.timeoutSeconds, "seconds to wait for the end of the recall (default 90)");
-  c->callback([&ctx] { ctx.run = [&ctx] { return RunLens(ctx, a); }; });
+  c->add_option("NUMBER", a.number, "lens memory 0 to 9 (JVC: 0 is memory 1)")->required();
+  c->add_option("--port", a.port, "TCP port (default: JVC 20554, Sony 53484)");
+  c->add_option("--password", a.password, "JVC network password (an empty one: none)");
+  c->add_option("--password-form", a.passwordForm,
+                "JVC: how the password is sent: auto (default: each form in turn), padded, sha256 or sha256pj");
+  c->add_option("--community", a.community, "Sony SDCP community, four characters (default SONY)");
+  c->add_option("--timeout", a.timeoutSeconds,
+                "seconds the whole recall may take (default " + std::to_string(ORL_LENS_DEFAULT_TIMEOUT_MS / 1000) +
+                    ", longer than any recall can take by the library's retry rules)");
+  c->callback([&ctx, c] { ctx.run = [&ctx, c] { return RunLens(ctx, a, *c); }; });
 }
 
 }  // namespace orlcli
