@@ -1,7 +1,12 @@
-# cmake -P script: turns the catalogue text files into a C++ source with their UTF-8 bytes.
-# Inputs: OUT (generated file), FILES (list of text files, ';'-separated), NAMES (symbol names).
+# cmake -P script: turns text files (the settings catalogue, the editor's page) into a C++
+# source with their bytes, each followed by a NUL.
+# Inputs: OUT (generated file), FILES (list of text files, ';'-separated), NAMES (symbol
+# names), NAMESPACE (of the symbols; default orl::catalogue_data).
+if(NOT NAMESPACE)
+  set(NAMESPACE orl::catalogue_data)
+endif()
 list(LENGTH FILES n)
-set(body "// Generated from settings/catalogue; do not edit.\n#include <cstddef>\nnamespace orl::catalogue_data {\n")
+set(body "// Generated at build time from text files of the source tree; do not edit.\n#include <cstddef>\nnamespace ${NAMESPACE} {\n")
 math(EXPR last "${n} - 1")
 foreach(i RANGE ${last})
   list(GET FILES ${i} f)

@@ -34,6 +34,8 @@ struct Context {
   SettingsRecord Record();
   // Whether the library runs as the appliance edition (its tree holds the profile folders).
   bool Appliance();
+  // Releases the handle (without saving); the next Open loads the settings anew.
+  void Close() { settings_.reset(); }
 
  private:
   std::unique_ptr<Session> session_;
@@ -62,6 +64,7 @@ void AddDisplayCommands(CLI::App& app, Context& ctx);
 void AddProfileCommands(CLI::App& app, Context& ctx);
 void AddApplianceCommands(CLI::App& app, Context& ctx);
 void AddLensCommands(CLI::App& app, Context& ctx);
+void AddServeCommand(CLI::App& app, Context& ctx);
 
 // The summary the program prints when it is run without a command.
 int RunSummary(Context& ctx);

@@ -37,4 +37,12 @@ struct HostMonitor {
 // where the system gives hosts no monitor handles.
 std::vector<HostMonitor> ConnectedMonitors();
 
+// Fills out with bytes from the system's cryptographic random source; false when the
+// system gives none (the caller must then not go on).
+bool SecureRandomBytes(unsigned char* out, size_t size);
+
+// Hands a URL to the user's default browser without waiting for it; false when no
+// browser could be started.
+bool OpenInBrowser(const std::string& url);
+
 }  // namespace orlcli

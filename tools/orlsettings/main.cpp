@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cli_context.h"
+#include "command_runner.h"
 #include "host_os.h"
 #include "orlSettings.h"
 #include "output.h"
@@ -35,15 +36,8 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", [] {
     return std::string("orlsettings " ORLSETTINGS_VERSION " (library ") + orlSettings_GetVersionText() + ")";
   });
-  AddSummaryCommand(app, ctx);
-  AddBrowseCommands(app, ctx);
-  AddValueCommands(app, ctx);
-  AddStringCommands(app, ctx);
-  AddTransferCommands(app, ctx);
-  AddDisplayCommands(app, ctx);
-  AddProfileCommands(app, ctx);
-  AddApplianceCommands(app, ctx);
-  AddLensCommands(app, ctx);
+  AddCommands(app, ctx);
+  AddServeCommand(app, ctx);
 
   std::vector<std::string> args = CommandLineArguments(argc, argv);
   if (!args.empty()) args.erase(args.begin());

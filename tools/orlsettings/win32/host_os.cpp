@@ -1,5 +1,6 @@
 // The command-line host on Windows.
 #include <windows.h>
+#include <bcrypt.h>
 #include <shellapi.h>
 #include <cstdlib>
 
@@ -61,6 +62,16 @@ std::vector<HostMonitor> ConnectedMonitors() {
   std::vector<HostMonitor> list;
   EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&list));
   return list;
+}
+
+bool SecureRandomBytes(unsigned char* out, size_t size) {
+  return BCryptGenRandom(nullptr, out, static_cast<ULONG>(size), BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0;
+}
+
+bool OpenInBrowser(const std::string& url) {
+  Text wide = FromUtf8(url);
+  std::wstring w(wide.begin(), wide.end());
+  return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", w.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
 }
 
 }  // namespace orlcli
