@@ -14,7 +14,9 @@ namespace {
 
 // How an API request becomes a command line: the command, the request fields that
 // are its arguments in order, and the fields that are its options. A field holding a
-// list gives one argument per item (positional) or the option once with all items.
+// list gives one argument per item (positional) or the option once with all items. An
+// argument field ending in "?" may be left out; it is then passed empty, so that the
+// command never sees what an earlier request gave it.
 struct Operation {
   const char* name;
   bool change;  // POST only, and refused when another program saved in the meantime
@@ -26,14 +28,14 @@ struct Operation {
 const std::vector<Operation>& Operations() {
   static const std::vector<Operation> kOperations = {
       {"summary", false, {}, {}, "edition, revision, displays and profile groups"},
-      {"tree", false, {"path"}, {}, "a folder and everything below it (the whole tree without path)"},
-      {"list", false, {"path"}, {}, "the folders and values of one folder"},
+      {"tree", false, {"path?"}, {}, "a folder and everything below it (the whole tree without path)"},
+      {"list", false, {"path?"}, {}, "the folders and values of one folder"},
       {"get", false, {"path"}, {}, "one value"},
       {"set", true, {"path", "value"}, {}, "change one value"},
       {"delete-string", true, {"text"}, {}, "delete every text value holding text"},
       {"rename-string", true, {"old", "new"}, {}, "replace every text value old by new"},
       {"monitors", false, {}, {}, "the displays and the connected monitors"},
-      {"groups", false, {"folder"}, {}, "profile groups and their profiles"},
+      {"groups", false, {"folder?"}, {}, "profile groups and their profiles"},
       {"profiles", false, {"group"}, {}, "the profiles of a group"},
       {"create-group", true, {"folder", "pages"}, {{"name", "--name"}, {"firstProfile", "--first-profile"}},
        "gather pages of a folder into a new profile group"},
@@ -58,7 +60,7 @@ const std::vector<Operation>& Operations() {
       {"inherit", true, {"what"}, {}, "appliance: return a setting to inheritance"},
       {"is-inherited", false, {"profile", "page", "value"}, {}, "appliance: whether a page inherits a setting"},
       {"is-profiled", false, {"value"}, {}, "appliance: whether an active profile supplies a setting"},
-      {"store-temporary", true, {"page", "target"}, {}, "appliance: move temporary values into a profile"},
+      {"store-temporary", true, {"page", "target?"}, {}, "appliance: move temporary values into a profile"},
       {"clear-temporary", true, {}, {}, "appliance: discard every temporary value"},
       {"page-profiles", false, {"page"}, {{"mode", "--mode"}}, "appliance: profiles for a page"},
   };
@@ -131,8 +133,13 @@ class Api {
       return Error(400, kBadUsage, "Send the arguments as a JSON object (Content-Type: application/json).");
     }
     std::vector<std::string> args = {op->name};
-    for (const char* field : op->arguments) {
-      if (!fields.contains(field)) continue;
+    for (std::string field : op->arguments) {
+      bool optional = field.back() == '?';
+      if (optional) field.pop_back();
+      if (!fields.contains(field)) {
+        if (optional) args.push_back("");
+        continue;
+      }
       if (!FieldTexts(fields[field], &args)) return Error(400, kBadUsage, Quote(field) + " must be a text or a list of texts.");
     }
     for (const auto& [field, option] : op->options) {
@@ -188,7 +195,7 @@ class Api {
     nlohmann::json list = nlohmann::json::array();
     for (const Operation& op : Operations()) {
       nlohmann::json fields = nlohmann::json::array();
-      for (const char* f : op.arguments) fields.push_back(f);
+      for (std::string f : op.arguments) fields.push_back(f.back() == '?' ? f.substr(0, f.size() - 1) : f);
       for (const auto& o : op.options) fields.push_back(o.first);
       list.push_back({{"name", op.name}, {"method", op.change ? "POST" : "GET"}, {"fields", fields}, {"does", op.help}});
     }

@@ -1,0 +1,263 @@
+"""The editor's JSON API over HTTP against the built tool: who gets in, that changes
+reach the settings file (read back by the command line), that refusals are the
+command line's JSON errors, export and import, and requests the server must refuse."""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import serve_support  # noqa: E402
+from serve_support import Server  # noqa: E402
+
+DEBAND = "processing\\artifactRemoval\\debandLevel"
+DEBAND_ACTIVE = "processing\\artifactRemoval\\debandActive"
+
+
+class Access(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def test_refused_requests(self):
+        s = self.server
+        host = "%s:%d" % (s.host, s.port)
+        cases = [
+            ("no token", {}, False),
+            ("wrong token", {"X-Orl-Token": "0" * len(s.token)}, False),
+            ("wrong cookie", {"Cookie": "orlsettings_%d=%s" % (s.port, "f" * len(s.token))}, False),
+            ("cookie of another port", {"Cookie": "orlsettings_%d=%s" % (s.port + 1, s.token)}, False),
+            ("foreign origin", {"Origin": "http://evil.example"}, True),
+            ("origin of another port", {"Origin": "http://%s:%d" % (s.host, s.port + 1)}, True),
+            ("null origin", {"Origin": "null"}, True),
+            ("cross-site fetch", {"Sec-Fetch-Site": "cross-site"}, True),
+            ("rebound host name", {"Host": "attacker.example:%d" % s.port}, True),
+            ("host without the port", {"Host": s.host}, True),
+        ]
+        for what, headers, token in cases:
+            for method, path in (("GET", "/api/session"), ("POST", "/api/set"), ("GET", "/")):
+                with self.subTest(what, method=method, path=path):
+                    h = dict(headers)
+                    body = '{"path": "%s", "value": "2"}' % DEBAND.replace("\\", "\\\\") if method == "POST" else None
+                    if body:
+                        h["Content-Type"] = "application/json"
+                    status, _, data = s.raw(method, path, body, h, token=token)
+                    self.assertEqual(status, 403, data)
+        # Nothing of the refused writes arrived.
+        code, doc = s.cli_json("get", DEBAND)
+        self.assertEqual((code, doc["value"]), (0, 0))
+        self.assertTrue(host)
+
+    def test_first_visit_hands_over_a_cookie(self):
+        s = self.server
+        status, headers, _ = s.raw("GET", "/?token=" + s.token, token=False)
+        self.assertEqual(status, 303)
+        self.assertEqual(headers["Location"], "/")
+        cookie = headers["Set-Cookie"]
+        self.assertIn("HttpOnly", cookie)
+        self.assertIn("SameSite=Strict", cookie)
+        pair = cookie.split(";")[0]
+        status, headers, page = s.raw("GET", "/", headers={"Cookie": "other=1; " + pair}, token=False)
+        self.assertEqual(status, 200)
+        self.assertIn(b"<script src=\"/app.js\"", page)
+        self.assertIn("script-src 'self'", headers["Content-Security-Policy"])
+        for asset in ("/app.js", "/style.css"):
+            status, _, body = s.raw("GET", asset, headers={"Cookie": pair}, token=False)
+            self.assertEqual(status, 200, asset)
+            self.assertGreater(len(body), 1000, asset)
+        status, _, _ = s.raw("GET", "/?token=" + "0" * len(s.token), token=False)
+        self.assertEqual(status, 403)
+
+    def test_same_origin_page_requests_pass(self):
+        s = self.server
+        status, doc = s.api("session", headers={"Origin": s.origin, "Sec-Fetch-Site": "same-origin"})
+        self.assertEqual(status, 200)
+        self.assertEqual(doc["edition"], "renderer")
+        status, _ = s.api("session", headers={"Host": "localhost:%d" % s.port, "Origin": "http://localhost:%d" % s.port})
+        self.assertEqual(status, 200)
+
+    def test_each_run_has_its_own_token(self):
+        with Server() as other:
+            self.assertNotEqual(other.token, self.server.token)
+            self.assertGreaterEqual(len(other.token), 32)
+
+
+class Values(unittest.TestCase):
+    def setUp(self):
+        self.server = Server()
+
+    def tearDown(self):
+        self.server.stop()
+
+    def test_set_reaches_the_file_and_refusals_match_the_command_line(self):
+        s = self.server
+        status, doc = s.api("set", {"path": DEBAND, "value": "2"})
+        self.assertEqual(status, 200, doc)
+        self.assertEqual(doc["value"], 2)
+        status, doc = s.api("set", {"path": DEBAND_ACTIVE, "value": True})
+        self.assertEqual(status, 200, doc)
+        # A new process reads what the server saved.
+        self.assertEqual(s.cli_json("get", DEBAND)[1]["value"], 2)
+        self.assertEqual(s.cli_json("get", DEBAND_ACTIVE)[1]["value"], True)
+
+        for args, http_status in (({"path": DEBAND, "value": "9"}, 422),
+                                  ({"path": DEBAND, "value": "two"}, 422),
+                                  ({"path": "processing\\noSuchValue", "value": "1"}, 422),
+                                  ({"path": "processing", "value": "1"}, 422)):
+            with self.subTest(args=args):
+                status, doc = s.api("set", args)
+                self.assertEqual(status, http_status, doc)
+                code, out, err = s.cli("set", args["path"], args["value"], "--json")
+                cli_error = __import__("json").loads(out) if out.strip() else {"error": err.strip(), "exit": code}
+                self.assertEqual(doc, cli_error)
+        status, doc = s.api("set", {"path": DEBAND, "value": "9"})
+        self.assertIn("0..2", doc["error"])
+        self.assertEqual(s.cli_json("get", DEBAND)[1]["value"], 2)
+
+    def test_bad_requests(self):
+        s = self.server
+        status, doc = s.api("no-such-operation")
+        self.assertEqual((status, doc["exit"]), (404, 2))
+        status, doc = s.api("set", {"path": DEBAND, "value": "1"}, method="GET")
+        self.assertEqual(status, 405)
+        status, _, data = s.raw("POST", "/api/set", "{not json", {"Content-Type": "application/json"})
+        self.assertEqual(status, 400, data)
+        status, doc = s.api("set", {"path": DEBAND, "value": {"nested": 1}})
+        self.assertEqual((status, doc["exit"]), (400, 2))
+        status, doc = s.api("set", {"path": DEBAND})
+        self.assertEqual((status, doc["exit"]), (400, 2))
+
+    def test_reads(self):
+        s = self.server
+        status, tree = s.api("tree")
+        self.assertEqual(status, 200)
+        ids = [f["id"] for f in tree["folders"]]
+        self.assertIn("processing", ids)
+        status, listing = s.api("list", {"path": "processing\\artifactRemoval"})
+        self.assertEqual(status, 200)
+        self.assertIn("debandLevel", [v["id"] for v in listing["values"]])
+        status, doc = s.api("list", {"path": "no\\such"})
+        self.assertEqual((status, doc["exit"]), (422, 1))
+
+    def test_revision_of_other_programs_shows(self):
+        s = self.server
+        _, before = s.api("session")
+        self.assertEqual(s.cli("set", DEBAND, "1")[0], 0)
+        _, after = s.api("session")
+        self.assertGreater(after["storedRevision"], before["storedRevision"])
+        # The server's next change builds on what the other program saved.
+        status, doc = s.api("set", {"path": DEBAND_ACTIVE, "value": "true"})
+        if status == 409:
+            s.api("reload", {})
+            status, doc = s.api("set", {"path": DEBAND_ACTIVE, "value": "true"})
+        self.assertEqual(status, 200, doc)
+        self.assertEqual(s.cli_json("get", DEBAND)[1]["value"], 1)
+        self.assertEqual(s.cli_json("get", DEBAND_ACTIVE)[1]["value"], True)
+
+
+class Transfer(unittest.TestCase):
+    def test_export_and_import(self):
+        with Server() as s:
+            s.api("set", {"path": DEBAND, "value": "2"})
+            status, headers, blob = s.raw("GET", "/api/export")
+            self.assertEqual(status, 200)
+            self.assertEqual(blob[:8], b"ocfg\x01\x00\x00\x00")
+            self.assertIn("attachment", headers["Content-Disposition"])
+            s.api("set", {"path": DEBAND, "value": "0"})
+
+            status, _, data = s.raw("POST", "/api/import?name=junk.bin", b"not settings",
+                                    {"Content-Type": "application/octet-stream"})
+            self.assertEqual(status, 422, data)
+            self.assertIn(b'\\"junk.bin\\" is not a settings blob.', data)
+            self.assertEqual(s.cli_json("get", DEBAND)[1]["value"], 0)
+
+            status, _, data = s.raw("POST", "/api/import?name=backup.ocfg", blob,
+                                    {"Content-Type": "application/octet-stream"})
+            self.assertEqual(status, 200, data)
+            self.assertEqual(s.cli_json("get", DEBAND)[1]["value"], 2)
+
+
+class Profiles(unittest.TestCase):
+    def test_group_life_through_the_api(self):
+        with Server() as s:
+            status, doc = s.api("create-group", {"folder": "processing", "pages": ["deinterlacing", "artifactRemoval"],
+                                                 "name": "", "firstProfile": "Film"})
+            self.assertEqual(status, 200, doc)
+            _, groups = s.api("groups")
+            group = groups["groups"][0]
+            path = group["path"]
+            for op, args in (("add-profile", {"group": path, "name": "Video"}),
+                             ("copy-profile", {"group": path, "profile": "Film", "name": "Film 2"}),
+                             ("delete-profile", {"group": path, "profile": "Video"})):
+                status, doc = s.api(op, args)
+                self.assertEqual(status, 200, (op, doc))
+            _, groups = s.cli_json("groups")
+            names = [p["name"] for p in groups["groups"][0]["profiles"]]
+            self.assertEqual(names, ["Film", "Film 2"])
+            status, doc = s.api("delete-profile", {"group": path, "profile": "Nobody"})
+            self.assertEqual((status, doc["exit"]), (422, 1))
+
+            rules = 'if (srcfps < 30) "Film"\nelse "Film 2"'
+            status, doc = s.api("set", {"path": path + "\\autoselectRules", "value": rules})
+            self.assertEqual(status, 200, doc)
+            status, doc = s.api("set", {"path": path + "\\autoselectActive", "value": "true"})
+            self.assertEqual(status, 200, doc)
+            status, doc = s.api("recheck", {"number": ["srcfps=23.976"]})
+            self.assertEqual(status, 200, doc)
+            chosen = [g for g in doc["groups"] if g["path"] == path][0]
+            self.assertEqual(chosen["active"], "Film")
+            status, doc = s.api("recheck", {"number": ["srcfps=50"]})
+            chosen = [g for g in doc["groups"] if g["path"] == path][0]
+            self.assertEqual(chosen["active"], "Film 2")
+
+
+class Appliance(unittest.TestCase):
+    def test_appliance_edition(self):
+        folder = tempfile.mkdtemp(prefix="orl-tarn-")
+        try:
+            program = serve_support.appliance_program(folder)
+            with Server(program=program) as s:
+                _, session = s.api("session")
+                self.assertEqual(session["edition"], "appliance")
+                status, doc = s.api("create-category", {"name": "Evening"})
+                self.assertEqual(status, 200, doc)
+                status, cats = s.api("categories")
+                self.assertIn("Evening", [c["name"] for c in cats["categories"]])
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+class Http(unittest.TestCase):
+    """Requests the server's reader must refuse without harm."""
+
+    def test_malformed_requests(self):
+        import socket
+        with Server() as s:
+            host = "Host: %s:%d\r\nX-Orl-Token: %s\r\n" % (s.host, s.port, s.token)
+            cases = [
+                ("POST /api/set HTTP/1.1\r\n" + host + "Content-Type: application/json\r\n\r\n", 411),
+                ("POST /api/set HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 501),
+                ("GET /api/session HTTP/1.1\r\n" + host + "X-Big: " + "a" * 40000 + "\r\n\r\n", 431),
+                ("POST /api/set HTTP/1.1\r\n" + host + "Content-Length: 999999999999\r\n\r\n", 413),
+                ("GET /api/session HTTP/1.1\r\n" + host + "Host: other:1\r\n\r\n", 400),
+                ("GET /api/%zz HTTP/1.1\r\n" + host + "\r\n", 400),
+                ("NONSENSE\r\n\r\n", 400),
+            ]
+            for request, expected in cases:
+                with self.subTest(request=request[:40]):
+                    with socket.create_connection((s.host, s.port), timeout=30) as c:
+                        c.sendall(request.encode())
+                        answer = c.recv(4096).decode(errors="replace")
+                    self.assertTrue(answer.startswith("HTTP/1.1 %d" % expected), answer[:80])
+            # The server still serves.
+            self.assertEqual(s.api("session")[0], 200)
+
+
+if __name__ == "__main__":
+    unittest.main()

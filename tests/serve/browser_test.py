@@ -1,0 +1,312 @@
+"""The editor in a real headless Chromium (Debian's chromium and chromedriver, driven
+by Debian's python3-selenium): the flows a user goes through, each checked against
+what the command line reads back afterwards.
+  ORL_SCREENSHOTS=DIR  also saves screenshots of the main views into DIR"""
+
+import http.server
+import json
+import os
+import shutil
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import serve_support  # noqa: E402
+from serve_support import Server  # noqa: E402
+
+from selenium import webdriver  # noqa: E402
+from selenium.webdriver.chrome.service import Service  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.webdriver.support import expected_conditions as EC  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+
+DEBAND = "processing\\artifactRemoval\\debandLevel"
+SHOTS = os.environ.get("ORL_SCREENSHOTS", "")
+CHROMIUM = os.environ.get("ORL_CHROMIUM", "/usr/bin/chromium")
+CHROMEDRIVER = os.environ.get("ORL_CHROMEDRIVER", "/usr/bin/chromedriver")
+
+driver = None
+downloads = None
+
+
+def setUpModule():
+    global driver, downloads
+    downloads = tempfile.mkdtemp(prefix="orl-downloads-")
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                "--window-size=1280,900", "--no-first-run", "--disable-extensions"):
+        options.add_argument(arg)
+    options.add_experimental_option("prefs", {"download.default_directory": downloads,
+                                              "download.prompt_for_download": False})
+    driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+    driver.set_page_load_timeout(30)
+
+
+def tearDownModule():
+    if driver:
+        driver.quit()
+    shutil.rmtree(downloads, ignore_errors=True)
+
+
+def wait(condition, timeout=15):
+    return WebDriverWait(driver, timeout).until(condition)
+
+
+def by_css(css):
+    return wait(EC.presence_of_element_located((By.CSS_SELECTOR, css)))
+
+
+def text_appears(css, text):
+    return wait(EC.text_to_be_present_in_element((By.CSS_SELECTOR, css), text))
+
+
+def open_editor(server):
+    driver.delete_all_cookies()
+    driver.get(server.url)
+    wait(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+
+
+def shot(name):
+    if SHOTS:
+        os.makedirs(SHOTS, exist_ok=True)
+        driver.save_screenshot(os.path.join(SHOTS, name))
+
+
+def value_row(path):
+    return by_css('.value[data-path="%s"]' % path.replace("\\", "\\\\"))
+
+
+def open_folder(*names):
+    """Opens a folder by the tree, one display name per level."""
+    for i, name in enumerate(names):
+        node = wait(EC.element_to_be_clickable(
+            (By.XPATH, "//ul[@id='tree']//button[contains(@class,'node-name') and normalize-space()='%s']" % name)))
+        if i + 1 < len(names):
+            twist = node.find_element(By.XPATH, "preceding-sibling::button[contains(@class,'twist')]")
+            if twist.get_attribute("aria-expanded") != "true":
+                twist.click()
+        else:
+            node.click()
+    text_appears("#folder-title", names[-1])
+
+
+class Editor(unittest.TestCase):
+    def setUp(self):
+        self.server = Server()
+        open_editor(self.server)
+
+    def tearDown(self):
+        self.server.stop()
+
+    def cli_value(self, path):
+        return self.server.cli_json("get", path)[1]["value"]
+
+    def test_token_becomes_a_cookie_and_leaves_the_address(self):
+        self.assertEqual(driver.current_url, "http://%s:%d/" % (self.server.host, self.server.port))
+        self.assertIn("Renderer edition", by_css("#edition").text)
+        # The cookie is out of the page script's reach.
+        self.assertNotIn(self.server.token, driver.execute_script("return document.cookie"))
+
+    def test_change_refusal_and_reset_of_a_value(self):
+        open_folder("processing", "artifact removal")
+        shot("editor-settings.png")
+        row = value_row(DEBAND)
+        field = row.find_element(By.CSS_SELECTOR, "input, select")
+        label = row.find_element(By.TAG_NAME, "label")
+        self.assertEqual(label.get_attribute("for"), field.get_attribute("id"))
+        self.set_field(field, "2")
+        text_appears('.value[data-path="%s"] .saved' % DEBAND.replace("\\", "\\\\"), "Saved")
+        self.assertEqual(self.cli_value(DEBAND), 2)
+
+        self.set_field(field, "9")
+        refusal = row.find_element(By.CSS_SELECTOR, ".refusal")
+        wait(lambda d: "0..2" in refusal.text)
+        self.assertEqual(field.get_attribute("aria-invalid"), "true")
+        self.assertIn(refusal.get_attribute("id"), field.get_attribute("aria-describedby"))
+        self.assertEqual(self.cli_value(DEBAND), 2)
+        shot("editor-refusal.png")
+
+        row.find_element(By.CSS_SELECTOR, "button.reset").click()
+        text_appears('.value[data-path="%s"] .saved' % DEBAND.replace("\\", "\\\\"), "Reset")
+        self.assertEqual(self.cli_value(DEBAND), 0)
+
+    def set_field(self, field, value):
+        if field.tag_name == "select":
+            from selenium.webdriver.support.ui import Select
+            Select(field).select_by_value(value)
+        else:
+            field.clear()
+            field.send_keys(value, Keys.ENTER)
+
+    def test_search_by_keyboard(self):
+        search = by_css("#search")
+        search.send_keys("debandlevel")
+        text_appears("#search-count", "match")
+        hit = by_css("#search-results .hit")
+        self.assertIn(DEBAND, hit.text)
+        hit.send_keys(Keys.ENTER)  # a button: Enter opens it
+        text_appears("#folder-title", "artifact removal")
+        focused = driver.switch_to.active_element
+        self.assertEqual(focused.get_attribute("name"), "debandLevel")
+
+    def test_every_control_is_labelled_and_phone_width_fits(self):
+        open_folder("processing", "artifact removal")
+        for tab in ("tab-settings", "tab-profiles", "tab-transfer"):
+            driver.find_element(By.ID, tab).click()
+            time.sleep(0.2)
+            unlabelled = driver.execute_script("""
+              return [...document.querySelectorAll('input, select, textarea')]
+                .filter(e => e.offsetParent !== null)
+                .filter(e => !(e.labels && e.labels.length) && !e.getAttribute('aria-label'))
+                .map(e => e.outerHTML.slice(0, 80));""")
+            self.assertEqual(unlabelled, [], tab)
+        driver.find_element(By.ID, "tab-settings").click()
+        driver.set_window_size(390, 844)
+        try:
+            time.sleep(0.3)
+            overflow = driver.execute_script("return document.documentElement.scrollWidth - window.innerWidth")
+            self.assertLessEqual(overflow, 0)
+            shot("editor-phone.png")
+        finally:
+            driver.set_window_size(1280, 900)
+
+    def test_tabs_by_keyboard(self):
+        tab = by_css("#tab-settings")
+        tab.send_keys(Keys.ARROW_RIGHT)
+        self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "tab-displays")
+        self.assertFalse(by_css("#view-displays").get_attribute("hidden"))
+        shot("editor-displays.png")
+
+    def test_rules_messages_and_trying_video_properties(self):
+        s = self.server
+        status, doc = s.api("create-group", {"folder": "processing", "pages": ["deinterlacing"],
+                                             "name": "Sources", "firstProfile": "Film"})
+        self.assertEqual(status, 200, doc)
+        group = s.api("groups")[1]["groups"][0]["path"]
+        s.api("add-profile", {"group": group, "name": "Video"})
+        driver.find_element(By.ID, "tab-profiles").click()
+        card_css = '.group[data-group="%s"]' % group.replace("\\", "\\\\")
+        # A new group chooses by its rules.
+        card = by_css(card_css)
+        self.assertTrue(card.find_element(By.CSS_SELECTOR, "input[type=checkbox]").is_selected())
+        rules = card.find_element(By.CSS_SELECTOR, "textarea.rules")
+        rules.send_keys('if (srcfps < 30 "Film"')
+        messages = card.find_element(By.CSS_SELECTOR, ".messages")
+        wait(lambda d: "bad" in messages.get_attribute("class") and messages.text.strip() not in ("", "…"))
+        self.assertIn(group, messages.text)
+        # Mended, the message goes.
+        rules.send_keys(Keys.CONTROL, "a")
+        rules.send_keys('if (srcfps < 30) "Film"\nelse "Video"')
+        wait(lambda d: "ok" in messages.get_attribute("class"))
+        self.assertIn('else "Video"', s.cli_json("get", group + "\\autoselectRules")[1]["value"])
+
+        by_css("#p-srcfps").clear()
+        by_css("#p-srcfps").send_keys("23.976")
+        by_css("#try button[type=submit]").click()
+        text_appears("#try-result", "Sources")
+        self.assertIn("Film", by_css("#try-result table").text)
+        shot("editor-profiles.png")
+
+    def test_export_and_import(self):
+        s = self.server
+        s.api("set", {"path": DEBAND, "value": "2"})
+        driver.find_element(By.ID, "tab-transfer").click()
+        for f in os.listdir(downloads):
+            os.remove(os.path.join(downloads, f))
+        by_css("#export").click()
+        exported = os.path.join(downloads, "settings.ocfg")
+        wait(lambda d: os.path.exists(exported) and os.path.getsize(exported) > 16)
+        with open(exported, "rb") as f:
+            self.assertEqual(f.read(4), b"ocfg")
+        s.api("set", {"path": DEBAND, "value": "0"})
+
+        junk = os.path.join(s.dir, "junk.bin")
+        with open(junk, "wb") as f:
+            f.write(b"no settings here")
+        by_css("#import-file").send_keys(junk)
+        by_css("#import button[type=submit]").click()
+        text_appears("#import-error", "is not a settings blob")
+        self.assertEqual(self.cli_value(DEBAND), 0)
+
+        by_css("#import-file").send_keys(exported)
+        by_css("#import button[type=submit]").click()
+        text_appears("#import-note", "Imported settings.ocfg")
+        self.assertEqual(self.cli_value(DEBAND), 2)
+
+    def test_offers_reload_after_another_program_saved(self):
+        self.assertTrue(by_css("#reload-banner").get_attribute("hidden"))
+        self.assertEqual(self.server.cli("set", DEBAND, "1")[0], 0)
+        wait(EC.visibility_of_element_located((By.ID, "reload-banner")))
+        by_css("#reload").click()
+        wait(EC.invisibility_of_element_located((By.ID, "reload-banner")))
+        open_folder("processing", "artifact removal")
+        field = value_row(DEBAND).find_element(By.CSS_SELECTOR, "input, select")
+        self.assertEqual(field.get_attribute("value"), "1")
+
+
+class Refusals(unittest.TestCase):
+    """A browser without the token, and another site's page, get nothing done."""
+
+    def test_without_token_and_from_another_site(self):
+        with Server() as s:
+            driver.delete_all_cookies()
+            driver.get("http://%s:%d/" % (s.host, s.port))
+            self.assertIn("access token", driver.find_element(By.TAG_NAME, "body").text)
+
+            # Another site's page, with the editor's cookie in the browser.
+            open_editor(s)
+            page = (b"<!doctype html><title>elsewhere</title><script>"
+                    b"fetch('%s/api/set', {method: 'POST', mode: 'no-cors', credentials: 'include',"
+                    b" headers: {'Content-Type': 'text/plain'}, body: JSON.stringify({path: '%s', value: '2'})})"
+                    b".then(() => document.title = 'sent', () => document.title = 'sent');</script>"
+                    % (s.origin.encode(), DEBAND.replace("\\", "\\\\\\\\").encode()))
+
+            class Page(http.server.BaseHTTPRequestHandler):
+                def do_GET(self):
+                    self.send_response(200)
+                    self.send_header("Content-Type", "text/html")
+                    self.end_headers()
+                    self.wfile.write(page)
+
+                def log_message(self, *args):
+                    pass
+
+            other = http.server.HTTPServer(("127.0.0.1", 0), Page)
+            threading.Thread(target=other.serve_forever, daemon=True).start()
+            try:
+                # localhost is another site than 127.0.0.1 for the browser.
+                driver.get("http://localhost:%d/" % other.server_address[1])
+                wait(lambda d: d.title == "sent")
+                time.sleep(0.3)
+            finally:
+                other.shutdown()
+            self.assertEqual(s.cli_json("get", DEBAND)[1]["value"], 0)
+
+
+class ApplianceEditor(unittest.TestCase):
+    def test_appliance_run(self):
+        folder = tempfile.mkdtemp(prefix="orl-tarn-")
+        try:
+            with Server(program=serve_support.appliance_program(folder)) as s:
+                open_editor(s)
+                self.assertIn("Appliance edition", by_css("#edition").text)
+                by_css("#tab-appliance").click()
+                by_css("#cc-name").send_keys("Evening")
+                by_css("#create-category button").click()
+                text_appears("#categories", "Evening")
+                cats = s.cli_json("categories")[1]["categories"]
+                self.assertIn("Evening", [c["name"] for c in cats])
+                shot("editor-appliance.png")
+                by_css("#clear-temp").click()
+                wait(lambda d: d.find_element(By.ID, "temp-note").text or d.find_element(By.ID, "temp-error").text)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,103 @@
+"""What the editor's tests share: a server of the built tool started on a settings file
+of its own, requests with and without its token, and the command line of the same
+tool to read back what the server saved."""
+
+import http.client
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import urllib.parse
+
+TOOL = os.environ.get("ORL_TOOL", "")
+
+
+class Server:
+    """orlsettings serve on a fresh settings file (or the one given), on a free port."""
+
+    def __init__(self, settings=None, program=None, extra=()):
+        self.dir = tempfile.mkdtemp(prefix="orl-serve-")
+        self.settings = settings or os.path.join(self.dir, "settings.bin")
+        self.program = program or TOOL
+        env = dict(os.environ)
+        # Every server gets a registry of its own, so the shared copy never leaks in.
+        env["ORL_REGISTRY_ROOT"] = os.path.join(self.dir, "registry")
+        self.env = env
+        self.process = subprocess.Popen(
+            [self.program, "serve", "--file", self.settings, *extra],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
+        line = self.process.stdout.readline()
+        found = re.search(r"http://(\S+):(\d+)/\?token=([0-9a-f]+)", line)
+        if not found:
+            self.stop()
+            raise RuntimeError("the server printed no address: %r %r" % (line, self.process.stderr.read()))
+        self.url = found.group(0)
+        self.host, self.port, self.token = found.group(1), int(found.group(2)), found.group(3)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=10)
+        for stream in (self.process.stdout, self.process.stderr):
+            if stream:
+                stream.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+    @property
+    def origin(self):
+        return "http://%s:%d" % (self.host, self.port)
+
+    def raw(self, method, path, body=None, headers=None, token=True):
+        """One request; returns (status, headers, body bytes)."""
+        h = {"Host": "%s:%d" % (self.host, self.port)}
+        if token:
+            h["X-Orl-Token"] = self.token
+        h.update(headers or {})
+        connection = http.client.HTTPConnection(self.host, self.port, timeout=30)
+        try:
+            connection.request(method, path, body=body, headers=h)
+            response = connection.getresponse()
+            return response.status, dict(response.getheaders()), response.read()
+        finally:
+            connection.close()
+
+    def api(self, name, args=None, method=None, **kw):
+        """/api/NAME with args as the JSON body (POST) or the query (GET); returns
+        (status, parsed JSON answer)."""
+        method = method or ("POST" if args is not None else "GET")
+        path = "/api/" + name
+        body = None
+        headers = dict(kw.pop("headers", {}))
+        if method == "GET" and args:
+            path += "?" + urllib.parse.urlencode(args)
+        elif method == "POST":
+            body = json.dumps(args or {})
+            headers["Content-Type"] = "application/json"
+        status, _, data = self.raw(method, path, body, headers, **kw)
+        return status, json.loads(data)
+
+    def cli(self, *args):
+        """The same tool on the same settings file: (exit code, stdout, stderr)."""
+        run = subprocess.run([self.program, *args, "--file", self.settings], capture_output=True, text=True,
+                             env=self.env, timeout=60)
+        return run.returncode, run.stdout, run.stderr
+
+    def cli_json(self, *args):
+        code, out, err = self.cli(*args, "--json")
+        return code, json.loads(out) if out.strip() else None
+
+
+def appliance_program(folder):
+    """A copy of the tool under the appliance's program name, in folder."""
+    name = "TarnRender" + (".exe" if TOOL.endswith(".exe") else "")
+    path = os.path.join(folder, name)
+    shutil.copy2(TOOL, path)
+    return path
