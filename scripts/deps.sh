@@ -11,6 +11,7 @@ pkgs=(
   hwdata edid-decode p7zip-full
   libcli11-dev nlohmann-json3-dev libcpp-httplib-dev rapidjson-dev
   doxygen
+  chromium chromium-driver python3-selenium curl
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -2,6 +2,7 @@
 # CMakeLists.txt. Each stand-in that needs rules of its own keeps them beside its sources.
 include(${CMAKE_SOURCE_DIR}/tests/fakes/dll/fake_dlls.cmake)
 include(${CMAKE_SOURCE_DIR}/tests/cli.cmake)
+include(${CMAKE_SOURCE_DIR}/tests/serve.cmake)
 include(${CMAKE_SOURCE_DIR}/tests/appliance_host.cmake)
 if(WIN32)
   add_test(NAME wine_side_by_side

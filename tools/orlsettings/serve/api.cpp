@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "../command_runner.h"
 #include "../host_os.h"
@@ -21,7 +22,9 @@ struct Operation {
   const char* name;
   bool change;  // POST only, and refused when another program saved in the meantime
   std::vector<const char*> arguments;
-  std::vector<std::pair<const char*, const char*>> options;  // field, option
+  // field, option, and the text passed when the field is left out (null: the option
+  // is then left out as well)
+  std::vector<std::tuple<const char*, const char*, const char*>> options;
   const char* help;
 };
 
@@ -37,7 +40,7 @@ const std::vector<Operation>& Operations() {
       {"monitors", false, {}, {}, "the displays and the connected monitors"},
       {"groups", false, {"folder?"}, {}, "profile groups and their profiles"},
       {"profiles", false, {"group"}, {}, "the profiles of a group"},
-      {"create-group", true, {"folder", "pages"}, {{"name", "--name"}, {"firstProfile", "--first-profile"}},
+      {"create-group", true, {"folder", "pages"}, {{"name", "--name", ""}, {"firstProfile", "--first-profile", ""}},
        "gather pages of a folder into a new profile group"},
       {"delete-group", true, {"group"}, {}, "dissolve a group that holds one profile"},
       {"add-profile", true, {"group", "name"}, {}, "add a profile in its default state"},
@@ -45,7 +48,7 @@ const std::vector<Operation>& Operations() {
       {"delete-profile", true, {"group", "profile"}, {}, "delete a profile"},
       {"activate", true, {"group", "profile"}, {}, "make a profile its group's active one"},
       {"autoselect", true, {"group", "state"}, {}, "automatic selection on or off"},
-      {"recheck", true, {}, {{"number", "--number"}, {"bool", "--bool"}, {"string", "--string"}},
+      {"recheck", true, {}, {{"number", "--number", nullptr}, {"bool", "--bool", nullptr}, {"string", "--string", nullptr}},
        "choose profiles for a video with the given properties"},
       {"categories", false, {}, {}, "appliance: categories and their profiles"},
       {"create-category", true, {"name"}, {}, "appliance: add a custom category"},
@@ -62,7 +65,7 @@ const std::vector<Operation>& Operations() {
       {"is-profiled", false, {"value"}, {}, "appliance: whether an active profile supplies a setting"},
       {"store-temporary", true, {"page", "target?"}, {}, "appliance: move temporary values into a profile"},
       {"clear-temporary", true, {}, {}, "appliance: discard every temporary value"},
-      {"page-profiles", false, {"page"}, {{"mode", "--mode"}}, "appliance: profiles for a page"},
+      {"page-profiles", false, {"page"}, {{"mode", "--mode", "holds"}}, "appliance: profiles for a page"},
   };
   return kOperations;
 }
@@ -142,8 +145,11 @@ class Api {
       }
       if (!FieldTexts(fields[field], &args)) return Error(400, kBadUsage, Quote(field) + " must be a text or a list of texts.");
     }
-    for (const auto& [field, option] : op->options) {
-      if (!fields.contains(field)) continue;
+    for (const auto& [field, option, fallback] : op->options) {
+      if (!fields.contains(field)) {
+        if (fallback) args.insert(args.end(), {option, fallback});
+        continue;
+      }
       std::vector<std::string> texts;
       if (!FieldTexts(fields[field], &texts)) return Error(400, kBadUsage, Quote(field) + " must be a text or a list of texts.");
       if (texts.empty()) continue;
@@ -196,7 +202,7 @@ class Api {
     for (const Operation& op : Operations()) {
       nlohmann::json fields = nlohmann::json::array();
       for (std::string f : op.arguments) fields.push_back(f.back() == '?' ? f.substr(0, f.size() - 1) : f);
-      for (const auto& o : op.options) fields.push_back(o.first);
+      for (const auto& o : op.options) fields.push_back(std::get<0>(o));
       list.push_back({{"name", op.name}, {"method", op.change ? "POST" : "GET"}, {"fields", fields}, {"does", op.help}});
     }
     ApiAnswer a;

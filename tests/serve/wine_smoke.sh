@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Smoke run of the editor's server in the Windows build under Wine, reached from Linux
+# over loopback: the token, the cookie of the first visit, refusals without the token
+# and from another origin, a change and a refusal through the API, and the change read
+# back by a new run of the tool.
+#   wine_smoke.sh ORLSETTINGS_EXE
+set -u
+exe="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+run="$here/../../cmake/wine-run.sh"
+build="$(cd "$(dirname "$exe")" && pwd)"
+work="$(mktemp -d)"
+export ORL_WINE_BUILD_DIR="$build"
+failures=0
+server=""
+stop_server() {
+  if [ -n "$server" ]; then
+    kill -TERM -- "-$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    server=""
+  fi
+}
+trap 'stop_server; rm -rf "$work"' EXIT
+
+winpath() { printf 'Z:%s' "$(printf '%s' "$1" | sed 's|/|\\|g')"; }
+settings="$(winpath "$work/settings.bin")"
+expect() {  # expect WHAT CONDITION...
+  local what="$1"; shift
+  if ! "$@"; then
+    echo "FAIL: $what"; echo "  status: $status"; echo "  body: $body"
+    failures=$((failures + 1))
+  fi
+}
+has() { grep -qF -- "$1" <<<"$2"; }
+# request ARGS...: curl; sets $status, $body, $headers.
+request() {
+  body="$(curl -s -S -o - -D "$work/headers" -w '\n%{http_code}' "$@")"
+  status="${body##*$'\n'}"
+  body="${body%$'\n'*}"
+  headers="$(tr -d '\r' <"$work/headers")"
+}
+
+# The server in a process group of its own, so that stopping it stops Wine's processes too.
+mkfifo "$work/out"
+setsid "$run" "$exe" serve --file "$settings" >"$work/out" 2>"$work/err" &
+server=$!
+exec 3<"$work/out"
+line=""
+IFS= read -r -t 120 line <&3
+url="$(grep -o 'http://[^ ]*' <<<"$line" | tr -d '\r')"
+if [ -z "$url" ]; then
+  echo "FAIL: the server printed no address: $line $(cat "$work/err")"
+  exit 1
+fi
+base="${url%%/?token=*}"
+token="${url##*token=}"
+deband='processing\\artifactRemoval\\debandLevel'
+
+request -H "X-Orl-Token: $token" "$base/api/session"
+expect "session with the token" [ "$status" = 200 ]
+expect "renderer edition" has '"edition":"renderer"' "$body"
+
+request "$base/api/session"
+expect "no token refused" [ "$status" = 403 ]
+request -H "X-Orl-Token: $token" -H "Origin: http://evil.example" "$base/api/session"
+expect "foreign origin refused" [ "$status" = 403 ]
+
+request "$url"
+expect "first visit redirects" [ "$status" = 303 ]
+expect "first visit sets the cookie" has "Set-Cookie: orlsettings_" "$headers"
+cookie="$(grep -o 'orlsettings_[0-9]*=[0-9a-f]*' <<<"$headers")"
+request -H "Cookie: $cookie" "$base/app.js"
+expect "page script with the cookie" [ "$status" = 200 ]
+
+request -H "X-Orl-Token: $token" -H "Content-Type: application/json" \
+  -d "{\"path\": \"$deband\", \"value\": \"2\"}" "$base/api/set"
+expect "set through the API" [ "$status" = 200 ]
+request -H "X-Orl-Token: $token" -H "Content-Type: application/json" \
+  -d "{\"path\": \"$deband\", \"value\": \"9\"}" "$base/api/set"
+expect "out-of-range set refused" [ "$status" = 422 ]
+expect "refusal names the range" has "which allows 0..2." "$body"
+
+stop_server
+out="$("$run" "$exe" get 'processing\artifactRemoval\debandLevel' --file "$settings" --json 2>&1 | tr -d '\r')"
+status="(get)"; body="$out"
+expect "the change is in the file" has '"value": 2' "$out"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures smoke check(s) failed"
+  exit 1
+fi
+echo "orlsettings.exe serve smoke run passed"
