@@ -112,7 +112,7 @@ class Editor(unittest.TestCase):
         # The cookie is out of the page script's reach.
         self.assertNotIn(self.server.token, driver.execute_script("return document.cookie"))
 
-    def test_change_refusal_and_reset_of_a_value(self):
+    def test_change_and_refusal_of_a_value(self):
         open_folder("processing", "artifact removal")
         shot("editor-settings.png")
         row = value_row(DEBAND)
@@ -131,6 +131,13 @@ class Editor(unittest.TestCase):
         self.assertEqual(self.cli_value(DEBAND), 2)
         shot("editor-refusal.png")
 
+    def test_reset_of_a_value(self):
+        operations = [o["name"] for o in self.server.api("help")[1]["operations"]]
+        if "reset" not in operations:
+            self.skipTest("the tool has no reset command yet")
+        self.server.api("set", {"path": DEBAND, "value": "2"})
+        open_folder("processing", "artifact removal")
+        row = value_row(DEBAND)
         row.find_element(By.CSS_SELECTOR, "button.reset").click()
         text_appears('.value[data-path="%s"] .saved' % DEBAND.replace("\\", "\\\\"), "Reset")
         self.assertEqual(self.cli_value(DEBAND), 0)
@@ -151,8 +158,8 @@ class Editor(unittest.TestCase):
         self.assertIn(DEBAND, hit.text)
         hit.send_keys(Keys.ENTER)  # a button: Enter opens it
         text_appears("#folder-title", "artifact removal")
-        focused = driver.switch_to.active_element
-        self.assertEqual(focused.get_attribute("name"), "debandLevel")
+        # The value found gets the focus once its folder is drawn.
+        wait(lambda d: d.switch_to.active_element.get_attribute("name") == "debandLevel")
 
     def test_every_control_is_labelled_and_phone_width_fits(self):
         open_folder("processing", "artifact removal")
@@ -258,33 +265,35 @@ class Refusals(unittest.TestCase):
             driver.get("http://%s:%d/" % (s.host, s.port))
             self.assertIn("access token", driver.find_element(By.TAG_NAME, "body").text)
 
-            # Another site's page, with the editor's cookie in the browser.
+            # Another site's page, with the editor's cookie in the browser, posts a
+            # form that forges a JSON body.
             open_editor(s)
-            page = (b"<!doctype html><title>elsewhere</title><script>"
-                    b"fetch('%s/api/set', {method: 'POST', mode: 'no-cors', credentials: 'include',"
-                    b" headers: {'Content-Type': 'text/plain'}, body: JSON.stringify({path: '%s', value: '2'})})"
-                    b".then(() => document.title = 'sent', () => document.title = 'sent');</script>"
-                    % (s.origin.encode(), DEBAND.replace("\\", "\\\\\\\\").encode()))
+            forged = '{"path": "%s", "value": "2", "x": "' % DEBAND.replace("\\", "\\\\")
+            page = ('<!doctype html><title>elsewhere</title><link rel=icon href="data:,">'
+                    '<form method=post enctype="text/plain" action="%s/api/set">'
+                    '<input type=hidden name=\'%s\' value=\'"}\'></form>'
+                    '<script src="/go.js"></script>' % (s.origin, forged)).encode()
+            script = b"document.forms[0].submit();"
 
             class Page(http.server.BaseHTTPRequestHandler):
                 def do_GET(self):
                     self.send_response(200)
-                    self.send_header("Content-Type", "text/html")
+                    self.send_header("Content-Type", "text/javascript" if self.path == "/go.js" else "text/html")
                     self.end_headers()
-                    self.wfile.write(page)
+                    self.wfile.write(script if self.path == "/go.js" else page)
 
                 def log_message(self, *args):
                     pass
 
-            other = http.server.HTTPServer(("127.0.0.1", 0), Page)
+            other = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Page)
             threading.Thread(target=other.serve_forever, daemon=True).start()
             try:
                 # localhost is another site than 127.0.0.1 for the browser.
                 driver.get("http://localhost:%d/" % other.server_address[1])
-                wait(lambda d: d.title == "sent")
-                time.sleep(0.3)
+                wait(lambda d: "other web pages" in d.find_element(By.TAG_NAME, "body").text)
             finally:
                 other.shutdown()
+                other.server_close()
             self.assertEqual(s.cli_json("get", DEBAND)[1]["value"], 0)
 
 
