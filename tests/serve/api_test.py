@@ -153,9 +153,6 @@ class Values(unittest.TestCase):
         self.assertGreater(after["storedRevision"], before["storedRevision"])
         # The server's next change builds on what the other program saved.
         status, doc = s.api("set", {"path": DEBAND_ACTIVE, "value": "true"})
-        if status == 409:
-            s.api("reload", {})
-            status, doc = s.api("set", {"path": DEBAND_ACTIVE, "value": "true"})
         self.assertEqual(status, 200, doc)
         self.assertEqual(s.cli_json("get", DEBAND)[1]["value"], 1)
         self.assertEqual(s.cli_json("get", DEBAND_ACTIVE)[1]["value"], True)

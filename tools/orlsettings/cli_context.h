@@ -34,8 +34,6 @@ struct Context {
   SettingsRecord Record();
   // Whether the library runs as the appliance edition (its tree holds the profile folders).
   bool Appliance();
-  // Releases the handle (without saving); the next Open loads the settings anew.
-  void Close() { settings_.reset(); }
 
  private:
   std::unique_ptr<Session> session_;

@@ -7,18 +7,20 @@
 
 #include "../command_runner.h"
 #include "../host_os.h"
+#include "../ops/ops.h"
 #include "../output.h"
 
 namespace orlcli {
 
 namespace {
 
-// How an API request becomes a command line: the command, the request fields that
+// Commands not (yet) in the command layer: how an API request becomes their command
+// line: the command, the request fields that
 // are its arguments in order, and the fields that are its options. A field holding a
 // list gives one argument per item (positional) or the option once with all items. An
 // argument field ending in "?" may be left out; it is then passed empty, so that the
 // command never sees what an earlier request gave it.
-struct Operation {
+struct CommandLine {
   const char* name;
   bool change;  // POST only, and refused when another program saved in the meantime
   std::vector<const char*> arguments;
@@ -28,13 +30,11 @@ struct Operation {
   const char* help;
 };
 
-const std::vector<Operation>& Operations() {
-  static const std::vector<Operation> kOperations = {
+const std::vector<CommandLine>& CommandLines() {
+  static const std::vector<CommandLine> kCommands = {
       {"summary", false, {}, {}, "edition, revision, displays and profile groups"},
       {"tree", false, {"path?"}, {}, "a folder and everything below it (the whole tree without path)"},
       {"list", false, {"path?"}, {}, "the folders and values of one folder"},
-      {"get", false, {"path"}, {}, "one value"},
-      {"set", true, {"path", "value"}, {}, "change one value"},
       {"delete-string", true, {"text"}, {}, "delete every text value holding text"},
       {"rename-string", true, {"old", "new"}, {}, "replace every text value old by new"},
       {"monitors", false, {}, {}, "the displays and the connected monitors"},
@@ -67,12 +67,12 @@ const std::vector<Operation>& Operations() {
       {"clear-temporary", true, {}, {}, "appliance: discard every temporary value"},
       {"page-profiles", false, {"page"}, {{"mode", "--mode", "holds"}}, "appliance: profiles for a page"},
   };
-  return kOperations;
+  return kCommands;
 }
 
-const Operation* FindOperation(const std::string& name) {
-  for (const Operation& op : Operations()) {
-    if (name == op.name) return &op;
+const CommandLine* FindCommandLine(const std::string& name) {
+  for (const CommandLine& c : CommandLines()) {
+    if (name == c.name) return &c;
   }
   return nullptr;
 }
@@ -115,28 +115,36 @@ bool FieldTexts(const nlohmann::json& value, std::vector<std::string>* out) {
   return true;
 }
 
+// Each request works on the settings as they are stored now, in a session of its own
+// that takes the settings lock when it changes them, as a run of the command line does:
+// what other programs saved in between is never overwritten.
 class Api {
  public:
-  explicit Api(Context& ctx) : ctx_(ctx) {}
+  explicit Api(std::string file) : file_(std::move(file)) {}
 
   ApiAnswer Handle(const ApiRequest& req) {
     if (req.name == "help") return Help();
-    if (req.name == "session") return Session();
-    if (req.name == "reload" && req.method == "POST") {
-      ctx_.Close();
-      return Session();
-    }
+    if (req.name == "session") return Session_();
     if (req.name == "export" && req.method == "GET") return Export();
     if (req.name == "import" && req.method == "POST") return Import(req);
-    const Operation* op = FindOperation(req.name);
-    if (!op) return Error(404, kBadUsage, "No API operation " + Quote(req.name) + " exists; GET /api/help lists them.");
-    if (op->change && req.method != "POST") return Error(405, kBadUsage, Quote(req.name) + " changes the settings; send it with POST.");
-    const nlohmann::json& fields = req.method == "POST" ? req.json : req.query;
-    if (req.method == "POST" && !fields.is_object()) {
+    bool post = req.method == "POST";
+    if (post && !req.json.is_object()) {
       return Error(400, kBadUsage, "Send the arguments as a JSON object (Content-Type: application/json).");
     }
-    std::vector<std::string> args = {op->name};
-    for (std::string field : op->arguments) {
+    if (const Operation* op = FindOperation(req.name)) {
+      if (op->changes && !post) return Error(405, kBadUsage, Quote(req.name) + " changes the settings; send it with POST.");
+      Outcome out = InvokeOnFile(op->name, file_, post ? req.json : req.query);
+      if (!out.ok) return Error(StatusOf(out.exit), out.exit, out.error);
+      ApiAnswer a;
+      a.body = out.result;
+      return a;
+    }
+    const CommandLine* c = FindCommandLine(req.name);
+    if (!c) return Error(404, kBadUsage, "No API operation " + Quote(req.name) + " exists; GET /api/help lists them.");
+    if (c->change && !post) return Error(405, kBadUsage, Quote(req.name) + " changes the settings; send it with POST.");
+    const nlohmann::json& fields = post ? req.json : req.query;
+    std::vector<std::string> args = {c->name};
+    for (std::string field : c->arguments) {
       bool optional = field.back() == '?';
       if (optional) field.pop_back();
       if (!fields.contains(field)) {
@@ -145,7 +153,7 @@ class Api {
       }
       if (!FieldTexts(fields[field], &args)) return Error(400, kBadUsage, Quote(field) + " must be a text or a list of texts.");
     }
-    for (const auto& [field, option, fallback] : op->options) {
+    for (const auto& [field, option, fallback] : c->options) {
       if (!fields.contains(field)) {
         if (fallback) args.insert(args.end(), {option, fallback});
         continue;
@@ -156,55 +164,40 @@ class Api {
       args.push_back(option);
       args.insert(args.end(), texts.begin(), texts.end());
     }
-    if (op->change) {
-      if (ApiAnswer stale; StaleHandle(&stale)) return stale;
-    }
-    return FromResult(RunCommandLine(ctx_, args));
+    return FromResult(Run(args, c->change));
   }
 
  private:
-  int64_t HandleRevision() {
-    int64_t revision = 0;
-    orlSettings_GetRevision(ctx_.Open().handle(), &revision);
-    return revision;
+  CommandResult Run(const std::vector<std::string>& args, bool change) {
+    Context ctx;
+    ctx.file = file_;
+    ctx.changes = change;
+    return RunCommandLine(ctx, args);
   }
 
-  // The revision of the stored settings, read by a handle of its own.
-  int64_t StoredRevision() {
-    Settings probe(ctx_.SettingsFilePath(), nullptr);
-    int64_t revision = 0;
-    if (probe.ok()) orlSettings_GetRevision(probe.handle(), &revision);
-    return revision;
-  }
-
-  // A change on a handle older than the stored settings would overwrite what another
-  // program saved; the page reloads first.
-  bool StaleHandle(ApiAnswer* answer) {
-    int64_t stored = StoredRevision();
-    if (stored <= HandleRevision()) return false;
-    *answer = Error(409, kRefused,
-                    "Another program changed the settings (now at revision " + std::to_string(stored) +
-                        "); reload them before changing anything.");
-    return true;
-  }
-
-  ApiAnswer Session() {
+  ApiAnswer Session_() {
+    Session session(file_, false);
     ApiAnswer a;
-    a.body = {{"edition", ctx_.Appliance() ? "appliance" : "renderer"},
-              {"file", ctx_.SettingsFilePath()},
-              {"revision", HandleRevision()},
-              {"storedRevision", StoredRevision()}};
+    a.body = {{"edition", session.Appliance() ? "appliance" : "renderer"},
+              {"file", file_},
+              {"storedRevision", session.Revision()}};
     return a;
   }
 
   ApiAnswer Help() {
     nlohmann::json list = nlohmann::json::array();
     for (const Operation& op : Operations()) {
-      nlohmann::json fields = nlohmann::json::array();
-      for (std::string f : op.arguments) fields.push_back(f.back() == '?' ? f.substr(0, f.size() - 1) : f);
-      for (const auto& o : op.options) fields.push_back(std::get<0>(o));
-      list.push_back({{"name", op.name}, {"method", op.change ? "POST" : "GET"}, {"fields", fields}, {"does", op.help}});
+      list.push_back({{"name", op.name}, {"method", op.changes ? "POST" : "GET"}});
     }
+    for (const CommandLine& c : CommandLines()) {
+      nlohmann::json fields = nlohmann::json::array();
+      for (std::string f : c.arguments) fields.push_back(f.back() == '?' ? f.substr(0, f.size() - 1) : f);
+      for (const auto& o : c.options) fields.push_back(std::get<0>(o));
+      list.push_back({{"name", c.name}, {"method", c.change ? "POST" : "GET"}, {"fields", fields}, {"does", c.help}});
+    }
+    list.push_back({{"name", "export"}, {"method", "GET"}, {"does", "the settings blob, as a download"}});
+    list.push_back({{"name", "import"}, {"method", "POST"}, {"does", "replace the settings by the blob in the body"}});
+    list.push_back({{"name", "session"}, {"method", "GET"}, {"does", "edition, settings file and stored revision"}});
     ApiAnswer a;
     a.body = {{"operations", list}};
     return a;
@@ -231,7 +224,7 @@ class Api {
 
   ApiAnswer Export() {
     ScratchFile scratch;
-    CommandResult r = RunCommandLine(ctx_, {"export", scratch.Utf8()});
+    CommandResult r = Run({"export", scratch.Utf8()}, false);
     if (r.exit != kSuccess) return Error(StatusOf(r.exit), r.exit, r.error);
     std::ifstream in(scratch.path, std::ios::binary);
     ApiAnswer a;
@@ -242,14 +235,13 @@ class Api {
   }
 
   ApiAnswer Import(const ApiRequest& req) {
-    if (ApiAnswer stale; StaleHandle(&stale)) return stale;
     ScratchFile scratch;
     {
       std::ofstream out(scratch.path, std::ios::binary | std::ios::trunc);
       out.write(req.raw.data(), static_cast<std::streamsize>(req.raw.size()));
       if (!out) return Error(500, kRefused, "The upload could not be held for the import.");
     }
-    CommandResult r = RunCommandLine(ctx_, {"import", scratch.Utf8()});
+    CommandResult r = Run({"import", scratch.Utf8()}, true);
     // The command names the file it read; the user knows it by the name they chose.
     std::string shown = req.query.contains("name") ? req.query["name"].get<std::string>() : "the uploaded file";
     for (std::string* text : {&r.error, &r.lines}) {
@@ -259,13 +251,13 @@ class Api {
     return FromResult(r);
   }
 
-  Context& ctx_;
+  std::string file_;
 };
 
 }  // namespace
 
-ApiHandler MakeApi(Context& ctx) {
-  auto api = std::make_shared<Api>(ctx);
+ApiHandler MakeApi(const std::string& file) {
+  auto api = std::make_shared<Api>(file);
   return [api](const ApiRequest& req) {
     try {
       return api->Handle(req);

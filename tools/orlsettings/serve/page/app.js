@@ -117,10 +117,9 @@ async function pollRevision() {
 }
 
 async function reloadAll() {
+  // Every request reads the stored settings, so drawing anew is all a reload takes.
   $('reload-banner').hidden = true;
-  const s = await call('reload', {}, 'POST').catch(() => null);
-  state.known = 0;
-  await refreshSession();
+  const s = await refreshSession();
   if (s) state.edition = s.edition;
   await loadTree();
   if (state.folder !== null) await openFolder(state.folder);
