@@ -214,6 +214,21 @@ class Profiles(unittest.TestCase):
             self.assertEqual(chosen["active"], "Film 2")
 
 
+class Displays(unittest.TestCase):
+    def test_monitors_with_their_decoded_edids(self):
+        with Server(monitors=["edid02.bin"]) as s:
+            self.assertEqual(s.cli("summary")[0], 0)  # keeps the display's device folder
+            status, doc = s.api("monitors")
+            self.assertEqual(status, 200, doc)
+            (monitor,) = doc["monitors"]
+            self.assertTrue(monitor["connected"])
+            self.assertIn("renderTarget", monitor)
+            edid = monitor["edid"]
+            self.assertEqual((edid["manufacturer"], edid["vendor"]), ("GSM", "LG Electronics"))
+            self.assertEqual((edid["productCode"], edid["serialNumber"]), (30537, 332059))
+            self.assertEqual((edid["week"], edid["year"], edid["hdr"], edid["bitDepth"]), (3, 2023, True, 12))
+
+
 class Appliance(unittest.TestCase):
     def test_appliance_edition(self):
         folder = tempfile.mkdtemp(prefix="orl-tarn-")

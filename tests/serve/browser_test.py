@@ -187,7 +187,6 @@ class Editor(unittest.TestCase):
         tab.send_keys(Keys.ARROW_RIGHT)
         self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "tab-displays")
         self.assertFalse(by_css("#view-displays").get_attribute("hidden"))
-        shot("editor-displays.png")
 
     def test_rules_messages_and_trying_video_properties(self):
         s = self.server
@@ -254,6 +253,19 @@ class Editor(unittest.TestCase):
         open_folder("processing", "artifact removal")
         field = value_row(DEBAND).find_element(By.CSS_SELECTOR, "input, select")
         self.assertEqual(field.get_attribute("value"), "1")
+
+
+class Displays(unittest.TestCase):
+    def test_displays_with_decoded_edids(self):
+        with Server(monitors=["edid02.bin"]) as s:
+            s.cli("summary")
+            open_editor(s)
+            by_css("#tab-displays").click()
+            text_appears("#displays", "LG Electronics LG HDR WFHD")
+            card = by_css("#displays .display").text
+            for fact in ("GSM", "LG Electronics", "7749", "332059", "week 3 of 2023", "Render target"):
+                self.assertIn(fact, card)
+            shot("editor-displays.png")
 
 
 class Refusals(unittest.TestCase):

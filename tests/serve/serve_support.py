@@ -12,18 +12,32 @@ import tempfile
 import urllib.parse
 
 TOOL = os.environ.get("ORL_TOOL", "")
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 class Server:
     """orlsettings serve on a fresh settings file (or the one given), on a free port."""
 
-    def __init__(self, settings=None, program=None, extra=()):
+    def __init__(self, settings=None, program=None, extra=(), monitors=()):
+        """monitors: EDID fixture files (tests/data/edid) of connected displays, given
+        to the library as a DRM connector tree."""
         self.dir = tempfile.mkdtemp(prefix="orl-serve-")
         self.settings = settings or os.path.join(self.dir, "settings.bin")
         self.program = program or TOOL
         env = dict(os.environ)
         # Every server gets a registry of its own, so the shared copy never leaks in.
         env["ORL_REGISTRY_ROOT"] = os.path.join(self.dir, "registry")
+        drm = os.path.join(self.dir, "drm")
+        os.makedirs(drm)
+        for i, edid in enumerate(monitors):
+            connector = os.path.join(drm, "card0-HDMI-A-%d" % (i + 1))
+            os.makedirs(connector)
+            with open(os.path.join(connector, "status"), "w") as f:
+                f.write("connected\n")
+            with open(os.path.join(connector, "modes"), "w") as f:
+                f.write("1920x1080\n")
+            shutil.copy(os.path.join(SOURCE, "tests", "data", "edid", edid), os.path.join(connector, "edid"))
+        env["ORL_DRM_ROOT"] = drm
         self.env = env
         self.process = subprocess.Popen(
             [self.program, "serve", "--file", self.settings, *extra],

@@ -5,16 +5,20 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "cli_context.h"
 #include "host_os.h"
 #include "output.h"
 #include "settings_overview.h"
 #include "text.h"
+#include "value_format.h"
 
 namespace orlcli {
 
 namespace {
+
+std::optional<nlohmann::json> DecodedEdid(const Bytes& bytes);
 
 struct MonitorReport {
   std::string system;  // the system's name of the output, when the host has a handle
@@ -63,7 +67,17 @@ int RunMonitors(Context& ctx) {
     }
     if (!d.connected && !r) continue;
     ++shown;
-    nlohmann::json j = {{"id", d.id}, {"name", d.name}, {"type", d.deviceType}, {"connected", d.connected}};
+    nlohmann::json j = {{"id", d.id}, {"name", d.name}, {"type", d.deviceType}, {"connected", d.connected},
+                        {"renderTarget", d.renderTarget}};
+    // What the stored EDID of the display says (the first identification that has one).
+    for (const std::string& idFolder : d.edidIds) {
+      auto stored = ReadValueOfKind(h, "devices\\" + d.id + "\\" + idFolder + "\\edid", "binary");
+      std::optional<nlohmann::json> edid = stored ? DecodedEdid(stored->binary) : std::nullopt;
+      if (edid) {
+        j["edid"] = *edid;
+        break;
+      }
+    }
     std::string line = "  " + d.name + "  [" + d.id + "]";
     if (r) {
       j["output"] = r->system;
@@ -87,47 +101,57 @@ int RunMonitors(Context& ctx) {
   return kSuccess;
 }
 
+// What the library reads from EDID bytes; none when they hold no EDID base block.
+std::optional<nlohmann::json> DecodedEdid(const Bytes& bytes) {
+  orlEdidInfo info{};
+  if (bytes.size() > 65536 || !orlSettings_DecodeEdid(bytes.data(), static_cast<int32_t>(bytes.size()), &info)) {
+    return std::nullopt;
+  }
+  nlohmann::json lines = nlohmann::json::array();
+  for (const auto& l : info.identityLines) {
+    if (l[0]) lines.push_back(Cp1252ToUtf8(l));
+  }
+  return nlohmann::json{{"manufacturer", info.manufacturer},
+                        {"vendor", info.vendor},
+                        {"productCode", info.productCode},
+                        {"serialNumber", info.serialNumber},
+                        {"week", info.week},
+                        {"year", info.year + 1990},
+                        {"identity", lines},
+                        {"displayName", ToUtf8(info.displayName, std::char_traits<orlChar>::length(info.displayName))},
+                        {"hdr", info.supportsHdr != 0},
+                        {"bitDepth", info.bitDepth}};
+}
+
 // edid FILE: what the library reads from an EDID file.
 int RunEdid(Context& ctx, const std::string& file) {
   std::ifstream in(PathFromUtf8(file), std::ios::binary);
   if (!in) Refuse("Could not read " + Quote(file) + ".");
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.size() > 65536) Refuse(Quote(file) + " is too large to be an EDID.");
-  orlEdidInfo info{};
-  if (!orlSettings_DecodeEdid(bytes.data(), static_cast<int32_t>(bytes.size()), &info)) {
-    Refuse(Quote(file) + " does not hold an EDID base block.");
-  }
-  const std::string name = ToUtf8(info.displayName, std::char_traits<orlChar>::length(info.displayName));
-  const int year = info.year + 1990;
-  nlohmann::json lines = nlohmann::json::array();
-  for (const auto& l : info.identityLines) {
-    if (l[0]) lines.push_back(Cp1252ToUtf8(l));
-  }
-  char product[8];
-  std::snprintf(product, sizeof product, "%04X", info.productCode);
+  std::optional<nlohmann::json> edid = DecodedEdid(bytes);
+  if (!edid) Refuse(Quote(file) + " does not hold an EDID base block.");
+  const nlohmann::json& e = *edid;
   if (ctx.json) {
-    PrintJson({{"file", file},
-               {"bytes", bytes.size()},
-               {"manufacturer", info.manufacturer},
-               {"vendor", info.vendor},
-               {"productCode", info.productCode},
-               {"serialNumber", info.serialNumber},
-               {"week", info.week},
-               {"year", year},
-               {"identity", lines},
-               {"displayName", name},
-               {"hdr", info.supportsHdr != 0},
-               {"bitDepth", info.bitDepth}});
+    nlohmann::json doc = {{"file", file}, {"bytes", bytes.size()}};
+    doc.update(e);
+    PrintJson(doc);
     return kSuccess;
   }
-  PrintLine(std::string("Manufacturer:  ") + info.manufacturer + (info.vendor[0] ? std::string(" (") + info.vendor + ")" : ""));
+  char product[8];
+  std::snprintf(product, sizeof product, "%04X", e["productCode"].get<int>());
+  const std::string vendor = e["vendor"];
+  const std::string name = e["displayName"];
+  const int week = e["week"];
+  PrintLine("Manufacturer:  " + e["manufacturer"].get<std::string>() + (vendor.empty() ? "" : " (" + vendor + ")"));
   PrintLine(std::string("Product code:  ") + product);
-  PrintLine("Serial number: " + std::to_string(info.serialNumber));
-  PrintLine("Made:          " + (info.week ? "week " + std::to_string(info.week) + " of " : std::string()) + std::to_string(year));
-  for (const auto& l : lines) PrintLine("Identity:      " + l.get<std::string>());
+  PrintLine("Serial number: " + std::to_string(e["serialNumber"].get<uint32_t>()));
+  PrintLine("Made:          " + (week ? "week " + std::to_string(week) + " of " : std::string()) +
+            std::to_string(e["year"].get<int>()));
+  for (const auto& l : e["identity"]) PrintLine("Identity:      " + l.get<std::string>());
   PrintLine("Display name:  " + (name.empty() ? std::string("(none)") : name));
-  PrintLine(std::string("HDR:           ") + (info.supportsHdr ? "yes (SMPTE ST 2084)" : "no"));
-  PrintLine("Bit depth:     " + std::to_string(info.bitDepth) + " bits per colour");
+  PrintLine(std::string("HDR:           ") + (e["hdr"].get<bool>() ? "yes (SMPTE ST 2084)" : "no"));
+  PrintLine("Bit depth:     " + std::to_string(e["bitDepth"].get<int>()) + " bits per colour");
   return kSuccess;
 }
 

@@ -38,6 +38,7 @@ std::vector<DisplayInfo> Displays(const SettingsRecord& record) {
       if (i->kind != "id") continue;
       info.connected = info.connected || i->active;
       info.renderTarget = info.renderTarget || i->renderTarget;
+      if (i->idType == "edid") info.edidIds.push_back(Utf8Id(i->id));
     }
     out.push_back(std::move(info));
   }

@@ -14,6 +14,7 @@ struct DisplayInfo {
   std::string id, name, deviceType;  // the device folder
   bool connected = false;            // one of its identifications is active
   bool renderTarget = false;         // one of its identifications carries the render-target mark
+  std::vector<std::string> edidIds;  // its identification folders that hold an EDID
 };
 // The device folders of the top-level "devices" folder, in list order.
 std::vector<DisplayInfo> Displays(const SettingsRecord& record);
