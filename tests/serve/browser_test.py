@@ -216,6 +216,7 @@ class Editor(unittest.TestCase):
         by_css("#try button[type=submit]").click()
         text_appears("#try-result", "Sources")
         self.assertIn("Film", by_css("#try-result table").text)
+        driver.execute_script("window.scrollTo(0, 0)")
         shot("editor-profiles.png")
 
     def test_export_and_import(self):

@@ -9,6 +9,7 @@ const state = {
   index: [],         // every folder and value, for the search
   folder: null,      // path of the folder on show
   rules: new Map(),  // group path -> timer of a pending rule save
+  inFlight: 0,       // changes sent and not yet answered
 };
 
 // ---- talking to the server -------------------------------------------------------
@@ -45,10 +46,12 @@ const read = (name, args) => call(name, args, 'GET');
 // A change: runs it, then notes the revision it left, so the page does not take its
 // own save for another program's.
 async function change(name, args) {
+  state.inFlight++;
   try {
     return await call(name, args, 'POST');
   } finally {
     await refreshSession();
+    state.inFlight--;
   }
 }
 
@@ -105,9 +108,11 @@ async function refreshSession() {
 }
 
 async function pollRevision() {
+  // While a change of this page is under way, a higher revision may be its own.
+  if (state.inFlight > 0) return;
   try {
     const s = await read('session');
-    if (s.storedRevision > state.known) {
+    if (state.inFlight === 0 && s.storedRevision > state.known) {
       $('stored-revision').textContent = s.storedRevision;
       $('reload-banner').hidden = false;
     }
@@ -440,7 +445,8 @@ async function valueRow(folder, entry) {
     el('div', { class: 'label-line' }, label, el('code', { class: 'id', text: d.id || entry.id })),
     el('div', { class: 'control-line' }, control, reset, status),
     meta,
-    d.help && d.help !== d.name ? el('p', { class: 'help', text: d.help }) : null,
+    // The catalogue's placeholder "help" says nothing worth a line.
+    d.help && d.help !== d.name && d.help.toLowerCase() !== 'help' ? el('p', { class: 'help', text: d.help }) : null,
     refusal
   );
   if (state.edition === 'appliance') row.append(await inheritanceMark(path, entry.id));
@@ -552,7 +558,7 @@ function videoProperties() {
 }
 
 async function recheck() {
-  return call('recheck', videoProperties(), 'POST').finally(refreshSession);
+  return change('recheck', videoProperties());
 }
 
 async function renderGroups() {
@@ -820,6 +826,7 @@ async function importSettings(e) {
   showError($('import-error'), null);
   $('import-note').textContent = '';
   if (!file) return;
+  state.inFlight++;
   try {
     const res = await fetch('/api/import?name=' + encodeURIComponent(file.name), {
       method: 'POST',
@@ -833,6 +840,9 @@ async function importSettings(e) {
     await loadTree();
   } catch (err) {
     showError($('import-error'), err);
+  } finally {
+    await refreshSession();
+    state.inFlight--;
   }
 }
 
