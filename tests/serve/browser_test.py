@@ -114,7 +114,6 @@ class Editor(unittest.TestCase):
 
     def test_change_and_refusal_of_a_value(self):
         open_folder("processing", "artifact removal")
-        shot("editor-settings.png")
         row = value_row(DEBAND)
         field = row.find_element(By.CSS_SELECTOR, "input, select")
         label = row.find_element(By.TAG_NAME, "label")
@@ -129,7 +128,7 @@ class Editor(unittest.TestCase):
         self.assertEqual(field.get_attribute("aria-invalid"), "true")
         self.assertIn(refusal.get_attribute("id"), field.get_attribute("aria-describedby"))
         self.assertEqual(self.cli_value(DEBAND), 2)
-        shot("editor-refusal.png")
+        shot("editor-settings.png")
 
     def test_reset_of_a_value(self):
         operations = [o["name"] for o in self.server.api("help")[1]["operations"]]
