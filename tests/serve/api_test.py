@@ -82,6 +82,16 @@ class Access(unittest.TestCase):
         status, _ = s.api("session", headers={"Host": "localhost:%d" % s.port, "Origin": "http://localhost:%d" % s.port})
         self.assertEqual(status, 200)
 
+    def test_listening_on_every_network_takes_addresses_but_no_names(self):
+        with Server(extra=["--listen", "0.0.0.0"]) as s:
+            note = s.process.stdout.readline()
+            self.assertIn("without encryption", note)
+            for host, status in (("127.0.0.1", 200), ("192.168.1.20", 200), ("[fe80::1]", 200), ("localhost", 200),
+                                 ("renderer.example", 403), ("192.168.1.20.nip.example", 403)):
+                with self.subTest(host=host):
+                    got, _ = s.api("session", headers={"Host": "%s:%d" % (host, s.port)})
+                    self.assertEqual(got, status)
+
     def test_each_run_has_its_own_token(self):
         with Server() as other:
             self.assertNotEqual(other.token, self.server.token)
@@ -205,11 +215,11 @@ class Profiles(unittest.TestCase):
             self.assertEqual(status, 200, doc)
             status, doc = s.api("set", {"path": path + "\\autoselectActive", "value": "true"})
             self.assertEqual(status, 200, doc)
-            status, doc = s.api("recheck", {"number": ["srcfps=23.976"]})
+            status, doc = s.api("recheck", {"numbers": ["srcfps=23.976"]})
             self.assertEqual(status, 200, doc)
             chosen = [g for g in doc["groups"] if g["path"] == path][0]
             self.assertEqual(chosen["active"], "Film")
-            status, doc = s.api("recheck", {"number": ["srcfps=50"]})
+            status, doc = s.api("recheck", {"numbers": ["srcfps=50"]})
             chosen = [g for g in doc["groups"] if g["path"] == path][0]
             self.assertEqual(chosen["active"], "Film 2")
 
@@ -240,7 +250,17 @@ class Appliance(unittest.TestCase):
                 status, doc = s.api("create-category", {"name": "Evening"})
                 self.assertEqual(status, 200, doc)
                 status, cats = s.api("categories")
-                self.assertIn("Evening", [c["name"] for c in cats["categories"]])
+                (category,) = [c for c in cats["categories"] if c["name"] == "Evening"]
+                for op, args in (("rename-category", {"id": category["id"], "name": "Night"}),
+                                 ("create-tarn-profile", {"id": category["id"], "name": "Movie"})):
+                    status, doc = s.api(op, args)
+                    self.assertEqual(status, 200, (op, doc))
+                _, cats = s.cli_json("categories")
+                (category,) = [c for c in cats["categories"] if c["id"] == category["id"]]
+                self.assertEqual(category["name"], "Night")
+                self.assertIn("Movie", [p["name"] for p in category["profiles"]])
+                status, doc = s.api("delete-category", {"id": "customProfileGroup99"})
+                self.assertEqual((status, doc["exit"]), (422, 1))
         finally:
             shutil.rmtree(folder, ignore_errors=True)
 
