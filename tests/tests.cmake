@@ -1,6 +1,7 @@
 # Further build rules of the tests, included at the end of the test section of
 # CMakeLists.txt. Each stand-in that needs rules of its own keeps them beside its sources.
 include(${CMAKE_SOURCE_DIR}/tests/fakes/dll/fake_dlls.cmake)
+include(${CMAKE_SOURCE_DIR}/tests/fakes/programs/programs.cmake)
 include(${CMAKE_SOURCE_DIR}/tests/cli.cmake)
 include(${CMAKE_SOURCE_DIR}/tests/serve.cmake)
 include(${CMAKE_SOURCE_DIR}/tests/appliance_host.cmake)

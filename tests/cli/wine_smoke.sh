@@ -63,6 +63,14 @@ cp "$dll" "$work/"
 tool "$work/TarnRender.exe" --json --file "$(winpath "$work/tarn.bin")"
 expect "appliance edition under its program name" has '"edition": "appliance"' "$out"
 
+# A direct lens recall needs no display; with nothing listening it is no success. Port 9
+# (discard) on the loopback address has no listener here.
+tool "$exe" lens sony 127.0.0.1 2 --port 9 --community SONY
+expect "lens recall without a projector fails" [ "$code" = 1 ]
+expect "says nothing could be reached" has "No connection could be made to the projector at 127.0.0.1." "$err"
+tool "$exe" lens jvc 127.0.0.1 2 --port 9 --password secret12 --json
+expect "lens outcome in JSON" has '"outcome": "unreachable"' "$out"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures smoke check(s) failed"
   exit 1

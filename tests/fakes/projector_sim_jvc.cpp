@@ -21,7 +21,9 @@ Bytes PasswordPayload(const Bytes& password, char form) {
 
 }  // namespace
 
-JvcSim::JvcSim() { server_ = std::make_unique<SimServer>([this](SimConnection& c) { Session(c); }); }
+JvcSim::JvcSim(uint16_t port) {
+  server_ = std::make_unique<SimServer>([this](SimConnection& c) { Session(c); }, port);
+}
 
 void JvcSim::Configure(const JvcSimOptions& options) {
   std::lock_guard<std::mutex> lock(mu_);

@@ -39,7 +39,7 @@ struct JvcSimOptions {
 
 class JvcSim {
  public:
-  JvcSim();
+  explicit JvcSim(uint16_t port = 0);  // 0: an ephemeral port
   uint16_t port() const { return server_->port(); }
   void Configure(const JvcSimOptions& options);
   JvcSimOptions Options() const;

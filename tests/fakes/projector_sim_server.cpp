@@ -121,14 +121,14 @@ void SimConnection::DrainUntilClosed(uint32_t realTimeoutMs) {
   }
 }
 
-SimServer::SimServer(Handler handler) : handler_(std::move(handler)) {
+SimServer::SimServer(Handler handler, uint16_t port) : handler_(std::move(handler)) {
   StartSockets();
   intptr_t s = static_cast<intptr_t>(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
   if (!ValidSocket(s)) return;
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
+  addr.sin_port = htons(port);
   SockLen len = sizeof addr;
   if (bind(static_cast<NativeSocket>(s), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
       listen(static_cast<NativeSocket>(s), 8) != 0 ||

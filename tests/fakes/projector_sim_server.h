@@ -52,8 +52,9 @@ class SimServer {
  public:
   using Handler = std::function<void(SimConnection&)>;
 
-  // Starts listening; port() is 0 when no socket could be opened.
-  explicit SimServer(Handler handler);
+  // Starts listening on the given port (0: an ephemeral one); port() is 0 when no
+  // socket could be opened.
+  explicit SimServer(Handler handler, uint16_t port = 0);
   ~SimServer();  // stops the server thread and closes every socket
   SimServer(const SimServer&) = delete;
   SimServer& operator=(const SimServer&) = delete;

@@ -20,7 +20,9 @@ Bytes Answer(bool ok, uint8_t hi, uint8_t lo, const Bytes& data, const std::stri
 
 }  // namespace
 
-SonySim::SonySim() { server_ = std::make_unique<SimServer>([this](SimConnection& c) { Session(c); }); }
+SonySim::SonySim(uint16_t port) {
+  server_ = std::make_unique<SimServer>([this](SimConnection& c) { Session(c); }, port);
+}
 
 void SonySim::Configure(const SonySimOptions& options) {
   std::lock_guard<std::mutex> lock(mu_);

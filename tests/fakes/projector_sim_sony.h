@@ -28,7 +28,7 @@ struct SonySimOptions {
 
 class SonySim {
  public:
-  SonySim();
+  explicit SonySim(uint16_t port = 0);  // 0: an ephemeral port
   uint16_t port() const { return server_->port(); }
   void Configure(const SonySimOptions& options);
   // The picture position the projector stands at.

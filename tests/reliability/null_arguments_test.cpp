@@ -357,6 +357,13 @@ TEST_F(NullArgumentsTest, HandleFreeExportsTakeNullTextsAndOutputs) {
   orlSettings_SetTarnSetValueCallback(nullptr, 42);
   orlSettings_RegisterLensMemoryCallback(nullptr, 0);
   orlSettings_ResetLensMemory();
+  // A direct recall without a kind or an address is refused before any connection.
+  EXPECT_EQ(orlSettings_RecallLensMemory(nullptr, nullptr, 0, 0, nullptr, nullptr, 0, nullptr),
+            ORL_LENS_INVALID_REQUEST);
+  EXPECT_EQ(orlSettings_RecallLensMemory("JvcProjector", nullptr, 0, 1, nullptr, nullptr, 0, nullptr),
+            ORL_LENS_INVALID_REQUEST);
+  EXPECT_EQ(orlSettings_RecallLensMemory(nullptr, "127.0.0.1", 0, 1, nullptr, nullptr, 0, nullptr),
+            ORL_LENS_INVALID_REQUEST);
   EXPECT_EQ(orlSettings_CheckProfile2(nullptr), nullptr);
   EXPECT_EQ(orlSettings_CheckProfile2(""), nullptr);
   EXPECT_FALSE(orlSettings_CheckProfile3(nullptr, nullptr, nullptr, nullptr, nullptr));
