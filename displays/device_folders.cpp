@@ -1,6 +1,8 @@
 #include "displays/device_folders.h"
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "displays/device_template.h"
 #include "displays/settings_id.h"
@@ -12,15 +14,42 @@ namespace orl {
 
 namespace {
 
-WideString UniqueName(const IFolder* devices, const WideString& name) {
-  WideString candidate = name;
-  for (int n = 1;; ++n) {
-    bool taken = false;
-    for (int32_t i = 0; i < devices->FolderCount() && !taken; ++i)
-      taken = SameName(devices->GetFolder(i)->GetName(), candidate);
-    if (!taken) return candidate;
-    candidate = name + u" (" + AnsiToWide(std::to_string(n)) + u")";
+// The display names of a devices folder's children, folded, so that a unique name costs
+// no scan of the folder per candidate: name, or else name + " (n)" with the smallest n
+// from 1 upwards that no child has (without regard to case). Names are only ever
+// added, so the numbers found taken for a name stay taken and the search for the next
+// device of that name goes on from there.
+class DeviceNames {
+ public:
+  explicit DeviceNames(const IFolder* devices) {
+    for (int32_t i = 0; devices && i < devices->FolderCount(); ++i) Add(devices->GetFolder(i)->GetName());
   }
+  void Add(const WideString& name) { taken_.insert(FoldName(name)); }
+  WideString Unique(const WideString& name) {
+    const WideString folded = FoldName(name);
+    if (!taken_.count(folded)) return name;
+    int64_t& n = next_.try_emplace(folded, 1).first->second;
+    for (;; ++n) {
+      const WideString suffix = u" (" + AnsiToWide(std::to_string(n)) + u")";
+      if (!taken_.count(folded + suffix)) return name + suffix;
+    }
+  }
+
+ private:
+  std::unordered_set<WideString> taken_;
+  std::unordered_map<WideString, int64_t> next_;
+};
+
+// A device folder from the template with exactly these texts.
+Ref<IFolder> BuildDeviceFolder(const AnsiString& id, const AnsiString& deviceType, const WideString& name) {
+  const AnsiString folderId = id.empty() ? NewSettingsId() : id;
+  Ref<IFolder> device = ParseSettingsDescription(DeviceTemplateText(folderId, name, deviceType));
+  if (!device) return nullptr;
+  // The texts as they are, whatever characters the template could not hold.
+  device->SetID(folderId);
+  device->SetName(name);
+  if (IDevice* d = As<IDevice>(device)) d->SetDeviceType(deviceType);
+  return device;
 }
 
 void CopyIdentificationValues(const IFolder* stored, const IID* storedId, IFolder* fresh, const IID* freshId) {
@@ -63,15 +92,7 @@ Ref<IFolder> FindDevicesFolder(const IFolder* root) {
 Ref<IFolder> CreateDeviceFolder(const IFolder* devices, const AnsiString& id, const AnsiString& deviceType,
                                 const WideString& name) {
   if (!devices) return nullptr;
-  const WideString unique = UniqueName(devices, name);
-  const AnsiString folderId = id.empty() ? NewSettingsId() : id;
-  Ref<IFolder> device = ParseSettingsDescription(DeviceTemplateText(folderId, unique, deviceType));
-  if (!device) return nullptr;
-  // The texts as they are, whatever characters the template could not hold.
-  device->SetID(folderId);
-  device->SetName(unique);
-  if (IDevice* d = As<IDevice>(device)) d->SetDeviceType(deviceType);
-  return device;
+  return BuildDeviceFolder(id, deviceType, DeviceNames(devices).Unique(name));
 }
 
 Ref<IFolder> CreateIdentificationFolder(const AnsiString& id, const AnsiString& idType, const WideString& name) {
@@ -111,14 +132,18 @@ void CopyStoredDevices(const IFolder* storedRoot, IFolder* freshRoot) {
   Ref<IFolder> stored = firstDevices(storedRoot);
   Ref<IFolder> fresh = firstDevices(freshRoot);
   if (!stored || !fresh) return;
-  for (int32_t d = 0; d < stored->FolderCount(); ++d) {
+  DeviceNames names(fresh.get());
+  int32_t copied = 0;
+  for (int32_t d = 0; d < stored->FolderCount() && copied < kMaxStoredDevices; ++d) {
     Ref<IFolder> storedDevice = stored->GetFolder(d);
     const IDevice* storedType = As<IDevice>(storedDevice);
     if (storedDevice->Type_() != kKindDevice || !storedType) continue;
-    Ref<IFolder> device =
-        CreateDeviceFolder(fresh.get(), storedDevice->GetID(), storedType->GetDeviceType(), storedDevice->GetName());
+    const WideString unique = names.Unique(storedDevice->GetName());
+    Ref<IFolder> device = BuildDeviceFolder(storedDevice->GetID(), storedType->GetDeviceType(), unique);
     if (!device) continue;
     fresh->AddFolder(device);
+    names.Add(unique);
+    ++copied;
     for (int32_t i = 0; i < storedDevice->FolderCount(); ++i) {
       Ref<IFolder> storedIdent = storedDevice->GetFolder(i);
       const IID* storedId = As<IID>(storedIdent);

@@ -30,7 +30,14 @@ Ref<IFolder> CreateIdentificationFolder(const AnsiString& id, const AnsiString& 
 // otherwise "identification " + its one-based position.
 void RenameIdentifications(IFolder* root);
 
-// Carries the device folders of a stored tree, with their identification folders and
+// The most device folders CopyStoredDevices carries over. Each is rebuilt from the
+// device template with all its settings pages, so a crafted file of thousands of
+// one-line devices would make every later save a hundred times the default tree; a
+// real tree holds one device per display or receiver ever connected, a few dozen at
+// most.
+inline constexpr int32_t kMaxStoredDevices = 256;
+
+// Carries the device folders of a stored tree (the first kMaxStoredDevices of them), with their identification folders and
 // the identifications' values, into the "devices" folder of a fresh tree. The flags
 // start false (monitor detection and render-target selection set them again); the
 // devices' settings values come from the general merge.

@@ -194,7 +194,7 @@ ORL_API orlBool ORL_CALL orlSettings_ActivateProfile(orlHandle handle, const orl
       activated = profile->Activate(true, true);
     }
     // Only the selection changed: the next save writes it.
-    if (activated) ++h.FSettingsNo;
+    if (activated) RaiseRevision(h);
     return ToOrlBool(activated);
   });
 }
@@ -212,7 +212,7 @@ ORL_API orlBool ORL_CALL orlSettings_SetAutoselectProfile(orlHandle handle, cons
     Ref<IFolder> g = ResolveGroup(h, groupPath);
     IProfileRoot* group = AsGroup(g);
     if (!group || !group->ActivateAutoselect(autoselect != 0)) return ORL_FALSE;
-    ++h.FSettingsNo;
+    RaiseRevision(h);
     return ORL_TRUE;
   });
 }
@@ -244,7 +244,7 @@ ORL_API void ORL_CALL orlSettings_RecheckProfiles(orlHandle handle) {
       h.FRuleMessages = JoinDiagnostics(diagnostics);
     }
     // Hosts that poll the revision see the new selection; nothing is saved.
-    if (changed) ++h.FSettingsNo;
+    if (changed) RaiseRevision(h);
   });
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "profiles/profile_numbers.h"
 #include "profiles/profile_templates.h"
 #include "profiles/profile_tree.h"
 #include "settings/folder.h"
@@ -27,52 +28,27 @@ bool HasChildNamed(const IFolder* f, const WideString& name) {
   return false;
 }
 
-bool IsAscii(const AnsiString& s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
+// The part of a group's id from its "{" on: the suffix of its profiles' ids.
+AnsiString ProfileSuffixOf(const AnsiString& groupId) {
+  const size_t brace = groupId.find('{');
+  return brace == AnsiString::npos ? AnsiString() : groupId.substr(brace);
 }
 
-// The smallest N from 1 upwards such that no child of group has the id "Profile" + N +
-// suffix (compared without regard to case), in one pass over the children: ASCII ids
-// of that form give their number straight away; any other id (bytes above 0x7F, whose
-// conversion depends on the code page) is compared with the candidate as a whole.
-AnsiString FreeProfileId(const IFolder* group, const AnsiString& suffix) {
-  static const AnsiString kPrefix = "Profile";
-  const bool asciiSuffix = IsAscii(suffix);
-  const int32_t count = group->FolderCount();
-  // A number above count + 1 is never needed: count children block at most count numbers.
-  std::vector<bool> used(static_cast<size_t>(count) + 2, false);
-  std::vector<AnsiString> others;
-  for (int32_t i = 0; i < count; ++i) {
-    const AnsiString& id = group->GetFolder(i)->GetID();
-    if (!asciiSuffix || !IsAscii(id)) {
-      others.push_back(id);
-      continue;
-    }
-    if (id.size() <= kPrefix.size() || !SameName(id.substr(0, kPrefix.size()), kPrefix)) continue;
-    // The suffix is empty or starts with "{", so the digits end where it begins.
-    size_t end = kPrefix.size();
-    while (end < id.size() && id[end] >= '0' && id[end] <= '9') ++end;
-    const size_t digits = end - kPrefix.size();
-    // No leading zero and at most 9 digits: the decimal form of a number that fits.
-    if (digits == 0 || digits > 9 || id[kPrefix.size()] == '0') continue;
-    if (!SameName(id.substr(end), suffix)) continue;
-    const long n = std::stol(id.substr(kPrefix.size(), digits));
-    if (n < static_cast<long>(used.size())) used[static_cast<size_t>(n)] = true;
+// Appends a new profile with default pages to group.
+Ref<IProfile> AppendProfile(TIProfileRoot* group, const AnsiString& id, const WideString& name,
+                            const std::vector<AnsiString>& pageIds) {
+  // Holds the reference tree (when one was built for this call) until the end.
+  const DefaultPageSet defaults = DefaultPages(pageIds);
+  Ref<IProfile> profile = BuildProfileFolder(id, name);
+  if (!profile) return nullptr;
+  group->AddFolder(profile);
+  for (const Ref<IFolder>& page : defaults.pages) {
+    // The page leaves the reference tree for good, which is released at the end; a
+    // copy has no parent to leave.
+    RemoveChildFolder(page->Parent(), page.get());
+    profile->AddFolder(page);
   }
-  for (size_t n = 1;; ++n) {
-    if (n < used.size() && used[n]) continue;
-    AnsiString candidate = kPrefix + std::to_string(n) + suffix;
-    bool taken = false;
-    for (const AnsiString& other : others) {
-      if (SameName(other, candidate)) {
-        taken = true;
-        break;
-      }
-    }
-    if (!taken) return candidate;
-  }
+  return profile;
 }
 
 }  // namespace
@@ -132,21 +108,37 @@ bool TIProfileRoot::ActivateAutoselect(bool autoselect) {
 }
 
 Ref<IProfile> TIProfileRoot::AddProfile(const WideString& newName) {
-  // Holds the reference tree (when one was built for this call) until the end.
-  const DefaultPageSet defaults = DefaultPages(GroupPageIds(FID));
+  ProfileNumbers numbers(this, ProfileSuffixOf(FID));
+  return AppendProfile(this, numbers.IdOf(numbers.SmallestFree()), newName, GroupPageIds(FID));
+}
 
-  const size_t brace = FID.find('{');
-  const AnsiString suffix = brace == AnsiString::npos ? AnsiString() : FID.substr(brace);
-  Ref<IProfile> profile = BuildProfileFolder(FreeProfileId(this, suffix), newName);
-  if (!profile) return nullptr;
-  AddFolder(profile);
-  for (const Ref<IFolder>& page : defaults.pages) {
-    // The page leaves the reference tree for good, which is released at the end; a
-    // copy has no parent to leave.
-    RemoveChildFolder(page->Parent(), page.get());
-    profile->AddFolder(page);
+std::vector<Ref<IFolder>> TIProfileRoot::AddStoredProfiles(const std::vector<AnsiString>& storedIds,
+                                                            const std::vector<WideString>& names) {
+  std::vector<Ref<IFolder>> result;
+  if (storedIds.empty() || storedIds.size() != names.size() || FolderCount() == 0) return result;
+  Ref<IFolder> first = GetFolder(0);
+  ProfileNumbers numbers(this, ProfileSuffixOf(FID), first.get());
+  // Stored ids first, in order, so that an entry without one cannot take the number
+  // a later entry keeps.
+  std::vector<int64_t> kept(storedIds.size(), 0);
+  for (size_t j = 0; j < storedIds.size(); ++j) {
+    const int64_t n = numbers.NumberOf(storedIds[j]);
+    if (numbers.IsFree(n)) {
+      numbers.Take(n);
+      kept[j] = n;
+    }
   }
-  return profile;
+  auto idFor = [&](size_t j) {
+    if (kept[j]) return storedIds[j];
+    const int64_t n = numbers.SmallestFree();
+    numbers.Take(n);
+    return numbers.IdOf(n);
+  };
+  first->SetID(idFor(0));
+  result.push_back(first);
+  const std::vector<AnsiString> pageIds = GroupPageIds(FID);
+  for (size_t j = 1; j < storedIds.size(); ++j) result.push_back(AppendProfile(this, idFor(j), names[j], pageIds));
+  return result;
 }
 
 }  // namespace orl

@@ -281,6 +281,13 @@ class TIFolder : public virtual IFolder {
 // True when id is one of the fixed profileable page ids (case-sensitive).
 bool IsProfileableId(const AnsiString& id);
 
+// FindFolder and FindValue of f with a key folded once (settings/name_match.h), in the
+// same order and with the same profile-group rule. A key made from UTF-16 text finds
+// display names that have no form in the 8-bit code page.
+class NameKey;
+Ref<IFolder> FindFolderMatching(const IFolder& f, const NameKey& key, bool recursive);
+Ref<IValue> FindValueMatching(const IFolder& f, const NameKey& key, bool recursive);
+
 // Kind "folder", or a folder read with a kind this engine does not know.
 class TISimpleFolder final : public TIFolder {
  public:
@@ -402,6 +409,15 @@ class TIProfileRoot final : public TIFolder, public IProfileRoot {
   bool ActivateAutoselect(bool autoselect) override;
   Ref<IProfile> AddProfile(const WideString& newName) override;
   bool DeleteProfile(const AnsiString& id) override;
+
+  // For a group just formed from a stored one (profile code): gives its first child the
+  // first of storedIds, and adds one profile (as AddProfile) per further entry, named
+  // names[j]. Each takes its stored id when that is "Profile" + N + this group's suffix
+  // and N is not yet taken (earlier entries first), and otherwise the smallest free
+  // number. Both lists have one entry per stored child; names[0] is not used. The
+  // result holds the first child and the added profiles (none where adding failed).
+  std::vector<Ref<IFolder>> AddStoredProfiles(const std::vector<AnsiString>& storedIds,
+                                              const std::vector<WideString>& names);
 
   // Run-time state of automatic selection and activation; false when the group is built.
   bool BlackBarDetectionComplete() const { return FBlackBarDetectionComplete; }

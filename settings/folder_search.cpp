@@ -54,6 +54,17 @@ IValue* FindValueByKey(const IFolder& f, const NameKey& key, bool recursive, con
 
 }  // namespace
 
+Ref<IFolder> FindFolderMatching(const IFolder& f, const NameKey& key, bool recursive) {
+  if (key.empty()) return nullptr;
+  return FindFolderByKey(f, key, recursive);
+}
+
+Ref<IValue> FindValueMatching(const IFolder& f, const NameKey& key, bool recursive) {
+  if (key.empty()) return nullptr;
+  const IFolder* holder = nullptr;
+  return FindValueByKey(f, key, recursive, &holder);
+}
+
 Ref<IFolder> TIFolder::FindFolder(const AnsiString& idOrName, bool recursive) const {
   const NameKey key(idOrName);
   if (key.empty()) return nullptr;

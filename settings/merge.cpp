@@ -1,6 +1,7 @@
 // Merging stored settings into a fresh default tree.
 #include "settings/merge.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -148,23 +149,33 @@ class Merger {
   }
 
   // A stored profile group becomes a new group over the pages of its first profile,
-  // with one profile per stored profile, named as stored. Each stored profile is carried
-  // into the profile created for it at the same position: display names may repeat or
-  // be empty, so they cannot pair them up.
+  // with one profile per stored profile, named as stored and keeping its stored id
+  // when that is well-formed and free (hosts keep profile ids, among them the
+  // remembered lens-memory profile). Each stored profile is carried into the profile
+  // created for it at the same position: display names may repeat or be empty, so
+  // they cannot pair them up. Children beyond kMaxStoredProfiles are dropped.
   void MergeProfileGroup(IFolder* C, IFolder* T) {
+    const int32_t count = std::min(C->FolderCount(), kMaxStoredProfiles);
     Ref<IFolder> first = C->GetFolder(0);
     std::vector<AnsiString> ids;
     for (int32_t j = 0; j < first->FolderCount(); ++j) ids.push_back(first->GetFolder(j)->GetID());
     Ref<IProfileRoot> group = T->CreateProfileGroup(ids, C->GetName(), first->GetName());
-    if (!group) {
+    auto* groupFolder = group ? As<TIProfileRoot>(group) : nullptr;
+    if (!groupFolder) {
       MergeFolder(C, nullptr, false, false, false);
       return;
     }
-    std::vector<Ref<IFolder>> created{group->GetFolder(0)};
-    for (int32_t j = 1; j < C->FolderCount(); ++j)
-      created.push_back(Ref<IFolder>(group->AddProfile(C->GetFolder(j)->GetName())));
+    std::vector<AnsiString> storedIds;
+    std::vector<WideString> names;
+    for (int32_t j = 0; j < count; ++j) {
+      Ref<IFolder> stored = C->GetFolder(j);
+      storedIds.push_back(stored->GetID());
+      names.push_back(stored->GetName());
+    }
+    std::vector<Ref<IFolder>> created = groupFolder->AddStoredProfiles(storedIds, names);
+    created.resize(static_cast<size_t>(count));
     OwnChildIndex own(group.get());
-    for (int32_t j = 0; j < C->FolderCount(); ++j) {
+    for (int32_t j = 0; j < count; ++j) {
       Ref<IFolder> stored = C->GetFolder(j);
       if (stored->Type_() == kKindProfile && created[j]) {
         MergeFolder(stored.get(), created[j].get(), false, false, false);
@@ -180,7 +191,12 @@ class Merger {
     const AnsiString& id = C->GetID();
     if (StartsWith(id, "custom") ||
         (category && (StartsWith(id, "displayProfiles") || StartsWith(id, "sourceProfiles")))) {
-      Ref<IFolder> created = MakeRef<TISimpleFolder>(id, C->GetName(), "NoneTab", 1, 1, WideString(), AnsiString(), T);
+      // Made with its stored kind: a profile the host created (kind "profile", tab
+      // "ProfileTab") comes back as one, not as a plain folder.
+      Ref<IFolder> created =
+          C->Type_() == kKindProfile
+              ? Ref<IFolder>(MakeRef<TIProfile>(id, C->GetName(), "ProfileTab", 1, 1, WideString(), AnsiString(), T))
+              : Ref<IFolder>(MakeRef<TISimpleFolder>(id, C->GetName(), "NoneTab", 1, 1, WideString(), AnsiString(), T));
       T->AddFolder(created);
       own.Invalidate();
       MergeFolder(C, created.get(), here, category, false);

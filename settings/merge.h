@@ -17,6 +17,12 @@
 
 namespace orl {
 
+// The most children of one stored profile group that a merge carries over. Each
+// becomes a profile with its own copy of the group's pages, so a crafted group of
+// thousands of empty profiles would grow the tree (and every save) a hundredfold; no
+// user keeps anywhere near this many alternatives of one set of pages.
+inline constexpr int32_t kMaxStoredProfiles = 1000;
+
 // Merges stored (read, never changed) into fresh (changed in place). Always true.
 // Neither tree may be shared while this runs.
 bool MergeStoredSettings(IFolder* stored, IFolder* fresh);

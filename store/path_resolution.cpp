@@ -11,38 +11,56 @@ namespace orl {
 
 namespace {
 
-// The components of a path as the 8-bit keys the tree searches take.
-std::vector<AnsiString> SplitPath(const WideString& path) {
-  std::vector<AnsiString> parts;
+// One component of a path. Ids and value names are 8-bit texts, so a component is
+// matched in its 8-bit form, with the folding of every search; only a component that
+// has no exact 8-bit form (a folder display name such as "Кино" outside the code page)
+// is matched in UTF-16, where 8-bit texts cannot match it and display names can.
+struct PathKey {
+  AnsiString ansi;
+  WideString wide;  // set only when ansi lost characters
+};
+
+std::vector<PathKey> SplitPath(const WideString& path) {
+  std::vector<PathKey> parts;
   size_t start = 0;
   for (;;) {
     size_t sep = path.find(u'\\', start);
-    parts.push_back(WideToAnsi(path.substr(start, sep == WideString::npos ? WideString::npos : sep - start)));
+    WideString part = path.substr(start, sep == WideString::npos ? WideString::npos : sep - start);
+    PathKey key{WideToAnsi(part), WideString()};
+    if (AnsiToWide(key.ansi) != part) key.wide = std::move(part);
+    parts.push_back(std::move(key));
     if (sep == WideString::npos) break;
     start = sep + 1;
   }
   return parts;
 }
 
+Ref<IFolder> FindFolderBy(IFolder* f, const PathKey& key, bool recursive) {
+  return key.wide.empty() ? f->FindFolder(key.ansi, recursive) : FindFolderMatching(*f, NameKey(key.wide), recursive);
+}
+Ref<IValue> FindValueBy(IFolder* f, const PathKey& key, bool recursive) {
+  return key.wide.empty() ? f->FindValue(key.ansi, recursive) : FindValueMatching(*f, NameKey(key.wide), recursive);
+}
+
 bool HasKind(const Ref<IValue>& v, const char* kind) { return v && v->Type_() == kind; }
 
-Ref<IValue> SearchValueIn(IFolder* x, const std::vector<AnsiString>& parts, const char* kind) {
+Ref<IValue> SearchValueIn(IFolder* x, const std::vector<PathKey>& parts, const char* kind) {
   if (!x) return nullptr;
   Ref<IValue> v;
   if (parts.size() == 1) {
-    v = x->FindValue(parts[0], true);
+    v = FindValueBy(x, parts[0], true);
   } else {
-    Ref<IFolder> f = x->FindFolder(parts[0], true);
-    for (size_t i = 1; f && i + 1 < parts.size(); ++i) f = f->FindFolder(parts[i], false);
-    if (f) v = f->FindValue(parts.back(), true);
+    Ref<IFolder> f = FindFolderBy(x, parts[0], true);
+    for (size_t i = 1; f && i + 1 < parts.size(); ++i) f = FindFolderBy(f.get(), parts[i], false);
+    if (f) v = FindValueBy(f.get(), parts.back(), true);
   }
   return HasKind(v, kind) ? v : nullptr;
 }
 
-Ref<IFolder> SearchFolderIn(IFolder* x, const std::vector<AnsiString>& parts) {
+Ref<IFolder> SearchFolderIn(IFolder* x, const std::vector<PathKey>& parts) {
   if (!x) return nullptr;
-  Ref<IFolder> f = x->FindFolder(parts[0], true);
-  for (size_t i = 1; f && i < parts.size(); ++i) f = f->FindFolder(parts[i], true);
+  Ref<IFolder> f = FindFolderBy(x, parts[0], true);
+  for (size_t i = 1; f && i < parts.size(); ++i) f = FindFolderBy(f.get(), parts[i], true);
   return f;
 }
 
@@ -121,7 +139,7 @@ bool HasBasePrefix(const WideString& path) {
 
 Ref<IValue> FindDeviceValue(const AnsiString& currentId, IFolder* root, const WideString& path, const char* kind) {
   if (!root) return nullptr;
-  std::vector<AnsiString> parts = SplitPath(path);
+  std::vector<PathKey> parts = SplitPath(path);
   if (!currentId.empty()) {
     if (Ref<IFolder> ident = root->FindFolder(currentId, true)) {
       IFolder* device = ident->Parent();
@@ -136,7 +154,7 @@ Ref<IValue> FindDeviceValue(const AnsiString& currentId, IFolder* root, const Wi
 
 Ref<IFolder> FindDeviceFolder(const AnsiString& currentId, IFolder* root, const WideString& path) {
   if (!root) return nullptr;
-  std::vector<AnsiString> parts = SplitPath(path);
+  std::vector<PathKey> parts = SplitPath(path);
   if (!currentId.empty()) {
     if (Ref<IFolder> ident = root->FindFolder(currentId, true)) {
       IFolder* device = ident->Parent();

@@ -6,7 +6,7 @@
 namespace orl {
 
 void SaveSettings(TSettingsHandle& handle) {
-  ++handle.FSettingsNo;
+  RaiseRevision(handle);
   // Without a tree there is nothing worth storing, and an empty blob must not replace
   // the stored copies.
   if (handle.FFileName.empty() || !handle.FSettings) return;

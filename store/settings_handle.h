@@ -42,6 +42,13 @@ struct TSettingsHandle {
   int32_t FSetResult = 0;
 };
 
+// Adds one to the handle's revision, which stays at INT64_MAX once it is there: a
+// stored revision only grows or stays, and never wraps to a negative one that any
+// older copy would beat.
+inline void RaiseRevision(TSettingsHandle& h) {
+  if (h.FSettingsNo < INT64_MAX) ++h.FSettingsNo;
+}
+
 inline TSettingsHandle* FromOrlHandle(orlHandle h) { return reinterpret_cast<TSettingsHandle*>(h); }
 inline orlHandle ToOrlHandle(TSettingsHandle* h) { return reinterpret_cast<orlHandle>(h); }
 

@@ -73,7 +73,11 @@ WriteOutcome WriteStoredCopies(const WideString& fileName, const Bytes& blob, Un
   const bool fileWasPending = pending->file;
   KeepFileAside(env, fileName, pending);
   out.fileKeptAside = fileWasPending && !pending->file && env->FileExists(fileName + kUnreadableSuffix);
-  if (env->CanWriteFolder(SettingsFolderOf(fileName))) {
+  // A name without a folder part names no folder to check: on every system that counts
+  // as a folder the user may not write to (the access check of an empty name fails),
+  // never as the current folder.
+  const WideString folder = SettingsFolderOf(fileName);
+  if (!folder.empty() && env->CanWriteFolder(folder)) {
     out.file = env->WriteFileAtomic(fileName, blob);
   } else {
     env->RemoveFile(fileName);

@@ -53,8 +53,9 @@ struct WriteOutcome {
   bool fileKeptAside = false;  // a pending unreadable file was kept aside by this write
 };
 
-// Writes blob to both places (fileName must not be empty), keeping aside the pending
-// unreadable copies first and clearing them once handled.
+// Writes blob to both places (fileName must not be empty; one without a folder part
+// counts as lying in a folder that may not be written, so only the registry gets it),
+// keeping aside the pending unreadable copies first and clearing them once handled.
 WriteOutcome WriteStoredCopies(const WideString& fileName, const Bytes& blob, UnreadableCopies* pending);
 
 }  // namespace orl

@@ -180,6 +180,10 @@ inline Bytes FolderRecord(const FolderSpec& f) {
   PutA(&b, "");
   Bytes props;
   if (f.kind == "profileRoot" || f.kind == "profile") PutI32(&props, 1);
+  if (f.kind == "device") {
+    PutI32(&props, 1);
+    PutA(&props, "monitor");
+  }
   PutA(&b, props);
   PutI32(&b, static_cast<int32_t>(f.folders.size()));
   PutI32(&b, static_cast<int32_t>(f.values.size()));

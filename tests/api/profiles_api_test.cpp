@@ -376,3 +376,34 @@ TEST_F(ProfilesApiTest, NamesWithBackslashesAndBracketsSurviveSaveAndLoad) {
 
 }  // namespace
 }  // namespace orltest
+
+namespace orltest {
+namespace {
+
+// "Кино" and its capital form, which no 8-bit code page of these builds can hold.
+const Text kKino = {0x041A, 0x0438, 0x043D, 0x043E};
+const Text kKinoUpper = {0x041A, 0x0418, 0x041D, 0x041E};
+
+TEST_F(ProfilesApiTest, AGroupNamedOutsideTheCodePageIsFoundByItsName) {
+  ASSERT_TRUE(orlSettings_CreateProfileGroup(h(), T("processing").c_str(), T("deinterlacing").c_str(), kKino.c_str(),
+                                             T("Film").c_str()));
+  const Text group = T("processing\\") + kKino;
+  const Text value = group + T("\\Film\\") + T(kContentType);
+  EXPECT_TRUE(orlSettings_PathExists(h(), group.c_str()));
+  EXPECT_TRUE(orlSettings_SetString(h(), value.c_str(), T("film").c_str()));
+  EXPECT_EQ(GetString(h(), "processing\\Profile Group 1\\Film\\" + std::string(kContentType)), "<none>");
+  EXPECT_TRUE(orlSettings_AddProfile(h(), group.c_str(), T("Video").c_str()));
+  EXPECT_EQ(Names(orlSettings_EnumProfiles, h(), "processing\\ProfileRoot{deinterlacing}"), "Film|Video");
+  // Only the Latin-1 letters fold: the capital Cyrillic spelling is another name, and
+  // the spelling the 8-bit form would give ("????") names nothing.
+  EXPECT_FALSE(orlSettings_PathExists(h(), (T("processing\\") + kKinoUpper).c_str()));
+  EXPECT_FALSE(orlSettings_PathExists(h(), T("processing\\????").c_str()));
+  Reload();
+  orlChar text[64];
+  int32_t len = 64;
+  ASSERT_TRUE(orlSettings_GetString(h(), value.c_str(), text, &len));
+  EXPECT_EQ(Narrow(text), "film");
+}
+
+}  // namespace
+}  // namespace orltest

@@ -140,6 +140,44 @@ TEST_F(LoadTest, UnwritableFolderSavesToTheRegistryOnly) {
   EXPECT_EQ(RevisionOf(reg), 2);
 }
 
+TEST_F(LoadTest, AFileNameWithoutFolderSavesToTheRegistryOnly) {
+  // The same in both builds: no folder part names no writable folder, so nothing is
+  // written into the current folder, and a file of that name there is removed.
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  WriteFileBytes(dir_.path() / "settings.bin", Bytes("stale"));
+  {
+    Handle h(T("settings.bin"));
+    ASSERT_TRUE(orlSettings_SetString(h, T(kContentType).c_str(), T("video").c_str()));
+  }
+  std::filesystem::current_path(previous);
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() / "settings.bin"));
+  Bytes reg;
+  ASSERT_TRUE(ReadRegistryValue(u"Settings", &reg));
+  EXPECT_EQ(RevisionOf(reg), 2);
+}
+
+TEST_F(LoadTest, ARevisionAtTheTopStaysThereInsteadOfWrapping) {
+  WriteFileBytes(SettingsFile(), BlobWithContentType("film", INT64_MAX));
+  Handle h(SettingsFileText());
+  EXPECT_EQ(Revision(h), INT64_MAX);
+  ASSERT_TRUE(orlSettings_SetString(h, T(kContentType).c_str(), T("video").c_str()));
+  EXPECT_EQ(Revision(h), INT64_MAX);
+  Bytes file, reg;
+  ASSERT_TRUE(ReadFileBytes(SettingsFile(), &file));
+  ASSERT_TRUE(ReadRegistryValue(u"Settings", &reg));
+  EXPECT_EQ(RevisionOf(file), INT64_MAX);
+  EXPECT_EQ(RevisionOf(reg), INT64_MAX);
+  // Activations count without saving, and stop at the top the same way.
+  ASSERT_TRUE(orlSettings_CreateProfileGroup(h, T("processing").c_str(), T("artifactRemoval").c_str(), T("G").c_str(),
+                                             T("A").c_str()));
+  ASSERT_TRUE(orlSettings_ActivateProfile(h, T("processing\\G").c_str(), T("A").c_str()));
+  EXPECT_EQ(Revision(h), INT64_MAX);
+  // The saved copy still wins over any lower revision at the next load.
+  Handle again(SettingsFileText());
+  EXPECT_EQ(GetString(again, kContentType), "video");
+}
+
 TEST_F(LoadTest, UnreadableCopiesAreKeptAsideBeforeTheFirstSave) {
   Bytes good = BlobWithContentType("film", 5);
   Bytes tornFile = good.substr(0, good.size() - 3);

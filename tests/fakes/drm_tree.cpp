@@ -14,11 +14,15 @@ void Write(const std::filesystem::path& p, const std::string& data) {
   out << data;
 }
 
-// putenv keeps the text it is given, so it lives here for the whole process.
+// putenv keeps the very text it is given, and finds the variable again by reading the
+// text it holds, so no text once given may ever be freed or changed: each setting gets
+// a text of its own that lives for the whole process. (Reusing one string freed the
+// previous text while the environment still pointed at it; the next putenv then missed
+// the variable and added a second entry, whose freed text a later getenv could read
+// after the heap had shrunk.)
 void SetDrmRoot(const std::string& value) {
-  static std::string text;
-  text = "ORL_DRM_ROOT=" + value;
-  putenv(text.data());
+  auto* text = new std::string("ORL_DRM_ROOT=" + value);
+  putenv(text->data());
 }
 
 }  // namespace

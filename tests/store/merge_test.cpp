@@ -206,3 +206,53 @@ TEST_F(ApplianceMerge, OnlyTheAppliancesOwnProfilesFolderIsSpecial) {
 
 }  // namespace
 }  // namespace orl
+
+namespace orl {
+namespace {
+
+// A stored group's profiles keep their ids when they are well-formed and free; the
+// others take the smallest numbers left, in order.
+TEST(Merge, StoredProfilesKeepTheirIdsWhenWellFormedAndFree) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> stored, expected;
+  } cases[] = {
+      {"a gap after a deletion stays", {"Profile1{a}", "Profile3{a}"}, {"Profile1{a}", "Profile3{a}"}},
+      {"the first profile keeps its number too", {"Profile3{a}", "Profile1{a}"}, {"Profile3{a}", "Profile1{a}"}},
+      {"a repeated id is taken once",
+       {"Profile2{a}", "Profile2{a}", "Profile1{a}"},
+       {"Profile2{a}", "Profile3{a}", "Profile1{a}"}},
+      {"malformed ids are renumbered, another spelling of the case is kept",
+       {"Film", "Profile1{b}", "Profile01{a}", "Profile0{a}", "PROFILE2{A}", "Profile{a}"},
+       {"Profile1{a}", "Profile3{a}", "Profile4{a}", "Profile5{a}", "PROFILE2{A}", "Profile6{a}"}},
+      {"numbers beyond 32 bits are malformed",
+       {"Profile4294967297{a}", "Profile2147483647{a}"},
+       {"Profile1{a}", "Profile2147483647{a}"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ref<IFolder> fresh = Tree(u"[folder\\root\\root\\\\\\\\][folder\\a\\a\\ATab\\1\\1\\help][/folder][/folder]");
+    std::u16string stored = u"[folder\\root\\root\\\\\\\\][profileRoot\\ProfileRoot{a}\\G\\\\\\\\]";
+    for (size_t i = 0; i < c.stored.size(); ++i) {
+      const std::u16string id = AnsiToWide(c.stored[i]);
+      stored += u"[profile\\" + id + u"\\P" + AnsiToWide(std::to_string(i)) + u"\\\\\\\\]";
+      if (i == 0) stored += u"[folder\\a\\a\\\\\\\\][/folder]";
+      stored += u"[/profile]";
+    }
+    stored += u"[/profileRoot][/folder]";
+    ASSERT_TRUE(MergeStoredSettings(Tree(stored).get(), fresh.get()));
+    Ref<IFolder> group = fresh->FindFolder("G", false);
+    ASSERT_TRUE(group);
+    std::vector<std::string> ids, names;
+    for (int32_t i = 0; i < group->FolderCount(); ++i) {
+      ids.push_back(group->GetFolder(i)->GetID());
+      names.push_back(WideToUtf8(group->GetFolder(i)->GetName()));
+    }
+    EXPECT_EQ(ids, c.expected);
+    EXPECT_EQ(names.size(), c.stored.size());
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], "P" + std::to_string(i));
+  }
+}
+
+}  // namespace
+}  // namespace orl

@@ -211,3 +211,40 @@ TEST_F(ApplianceTest, StoredTreeWithoutTemporaryProfileGainsTheDefaultProfileFol
 
 }  // namespace
 }  // namespace orltest
+
+namespace orltest {
+namespace {
+
+// "id:kind" of a folder's children.
+std::vector<std::string> IdsAndKinds(orlHandle h, const std::string& path) {
+  std::vector<std::string> out;
+  orlChar id[128], name[128], kind[128];
+  for (int32_t i = 0;; ++i) {
+    int32_t l1 = 128, l2 = 128, l3 = 128;
+    if (!orlSettings_EnumFolders(h, T(path).c_str(), i, id, name, kind, &l1, &l2, &l3)) break;
+    out.push_back(Narrow(id) + ":" + Narrow(kind));
+  }
+  return out;
+}
+
+TEST_F(ApplianceTest, CreatedProfilesComeBackFromAReloadWithTheirKind) {
+  Handle h(SettingsFileText());
+  const int32_t group = orlSettings_CreateTarnProfileGroup(h, T("Mine").c_str());
+  ASSERT_GT(group, 0);
+  const std::string category = "customProfileGroup" + std::to_string(group);
+  ASSERT_GT(orlSettings_CreateTarnProfile(h, category.c_str(), T("Second").c_str()), 0);
+  ASSERT_GT(orlSettings_CreateTarnProfile(h, "sourceProfiles", T("Player").c_str()), 0);
+  const std::vector<std::string> custom = IdsAndKinds(h, "profiles\\" + category);
+  const std::vector<std::string> source = IdsAndKinds(h, "profiles\\sourceProfiles");
+  const std::vector<std::string> profiles = IdsAndKinds(h, "profiles");
+  ASSERT_EQ(custom, (std::vector<std::string>{category + "_profile1:profile", category + "_profile2:profile"}));
+  ASSERT_EQ(source.back(), "sourceProfiles_profile9:profile");
+
+  Handle reloaded(SettingsFileText());
+  EXPECT_EQ(IdsAndKinds(reloaded, "profiles\\" + category), custom);
+  EXPECT_EQ(IdsAndKinds(reloaded, "profiles\\sourceProfiles"), source);
+  EXPECT_EQ(IdsAndKinds(reloaded, "profiles"), profiles);
+}
+
+}  // namespace
+}  // namespace orltest
