@@ -3,7 +3,7 @@
 #include "settings/default_settings.h"
 #include "settings/name_match.h"
 #include "settings/tree_record.h"
-#include "store/load_hooks.h"
+#include "displays/monitor_detection.h"
 
 namespace orl {
 
@@ -108,7 +108,7 @@ std::vector<AnsiString> GroupPageIds(const AnsiString& groupId) {
 
 Ref<IFolder> BuildReferenceTree() {
   Ref<IFolder> root = CreateDefaultSettings();
-  if (root) DetectMonitors(root.get());
+  if (root) EnumerateMonitors(root.get());
   return root;
 }
 

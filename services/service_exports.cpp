@@ -1,6 +1,7 @@
 // Exports: the appliance's online services.
 #include <cstring>
 
+#include "library/settings_rebuild.h"
 #include "services/assistance.h"
 #include "services/settings_backup.h"
 #include "services/support_mail.h"
@@ -14,6 +15,12 @@ using namespace orl;
 namespace {
 
 AnsiString Text(const char* s) { return s ? AnsiString(s) : AnsiString(); }
+
+// The load sequence's steps for the restores.
+const RestoreSteps& LoadSequenceSteps() {
+  static const RestoreSteps steps{&ReadSettingsBlob, &BuildDefaultTree, &TakeLoadedTree};
+  return steps;
+}
 
 // A caller-freed copy of bytes with one NUL more at the end; null when empty.
 char* CallerText(const Bytes& bytes) {
@@ -109,7 +116,7 @@ ORL_API orlBool ORL_CALL orlSettings_CheckProfile6(orlHandle handle, const char*
     });
   }
   return GuardedExport("orlSettings_CheckProfile6", handle, ORL_FALSE, [&](TSettingsHandle& h) {
-    return ToOrlBool(RestoreBackupSlot(h, Text(serialNumber), slotIndex, monitor));
+    return ToOrlBool(RestoreBackupSlot(h, Text(serialNumber), slotIndex, monitor, LoadSequenceSteps()));
   });
 }
 
@@ -129,7 +136,7 @@ ORL_API orlBool ORL_CALL orlSettings_CheckProfile8(orlHandle handle, const char*
                        [&] { return ToOrlBool(StoreBackupFile(handle, path)); });
   }
   return GuardedExport("orlSettings_CheckProfile8", handle, ORL_FALSE, [&](TSettingsHandle& h) {
-    return ToOrlBool(RestoreBackupFile(h, path, monitor));
+    return ToOrlBool(RestoreBackupFile(h, path, monitor, LoadSequenceSteps()));
   });
 }
 

@@ -2,13 +2,10 @@
 
 #include <string>
 
-#include "settings/default_settings.h"
 #include "services/service_client.h"
 #include "services/slot_content.h"
 #include "store/blob_header.h"
-#include "store/load_hooks.h"
 #include "store/save_settings.h"
-#include "store/settings_blob.h"
 
 namespace orl {
 
@@ -22,12 +19,6 @@ Bytes ExportedBlob(orlHandle handle) {
   Bytes blob(static_cast<const char*>(data), size > 0 ? size_t(size) : 0);
   FreeCallerMemory(data);
   return blob;
-}
-
-// What every restore does once the new tree is in place.
-void TakeRestoredTree(TSettingsHandle& h, orlMonitor monitor) {
-  h.FID = SelectRenderTargetFor(h.FSettings.get(), monitor);
-  ResetProfilesAfterLoad(h.FSettings.get());
 }
 
 std::vector<FormField> SlotFields(const AnsiString& serial, int32_t slot) {
@@ -46,14 +37,13 @@ bool StoreBackupSlot(orlHandle handle, const AnsiString& serial, int32_t slot, c
   return PostToService(LoadServiceConfig(), "tarnDb/setSettings.php", fields, ServiceAccount::Database) == "success";
 }
 
-bool RestoreBackupSlot(TSettingsHandle& h, const AnsiString& serial, int32_t slot, orlMonitor monitor) {
+bool RestoreBackupSlot(TSettingsHandle& h, const AnsiString& serial, int32_t slot, orlMonitor monitor,
+                       const RestoreSteps& steps) {
   if (slot == -1) {
-    Ref<IFolder> tree = CreateDefaultSettings();
-    DetectMonitors(tree.get());
-    AddDefaultProfileFolders(tree.get());
+    Ref<IFolder> tree = steps.defaults();
     h.FSettings = tree;
     h.FSettingsNo = 1;
-    TakeRestoredTree(h, monitor);
+    steps.take(h, monitor);
     SaveSettings(h);
     return true;
   }
@@ -66,7 +56,7 @@ bool RestoreBackupSlot(TSettingsHandle& h, const AnsiString& serial, int32_t slo
   if (!orlSettings_Import(ToOrlHandle(&h), blob->data(), int32_t(blob->size()))) return false;
   // The stored copies keep the revision the import saved; the handle takes the backup's.
   h.FSettingsNo = BlobRevision(*blob);
-  TakeRestoredTree(h, monitor);
+  steps.take(h, monitor);
   return true;
 }
 
@@ -76,14 +66,14 @@ bool StoreBackupFile(orlHandle handle, const WideString& path) {
   return !blob.empty() && Env::Current()->WriteFileAtomic(path, blob);
 }
 
-bool RestoreBackupFile(TSettingsHandle& h, const WideString& path, orlMonitor monitor) {
+bool RestoreBackupFile(TSettingsHandle& h, const WideString& path, orlMonitor monitor, const RestoreSteps& steps) {
   Bytes blob;
   if (path.empty() || !Env::Current()->ReadFile(path, &blob) || !IsSettingsBlob(blob)) return false;
-  Ref<IFolder> tree = ReadSettingsBlob(blob);
+  Ref<IFolder> tree = steps.rebuild(blob);
   if (!tree) return false;
   h.FSettings = tree;
   h.FSettingsNo = BlobRevision(blob);
-  TakeRestoredTree(h, monitor);
+  steps.take(h, monitor);
   SaveSettings(h);
   return true;
 }

@@ -7,10 +7,23 @@
 // when the backup rebuilds.
 #pragma once
 
+#include <functional>
+
 #include "orlSettings.h"
 #include "store/settings_handle.h"
 
 namespace orl {
+
+// The steps of the load sequence that a restore runs, handed in by the export: they
+// call into the subsystems above the store, which the services do not reach into.
+struct RestoreSteps {
+  // The tree rebuilt from a settings blob, or none (ReadSettingsBlob).
+  std::function<Ref<IFolder>(const Bytes& blob)> rebuild;
+  // The default tree with the connected monitors and the default profile folders.
+  std::function<Ref<IFolder>()> defaults;
+  // The render target selected for monitor and the profiles reset.
+  std::function<void(TSettingsHandle& handle, orlMonitor monitor)> take;
+};
 
 // With a name: the settings, dated today (UTC) and named, are stored in the slot. Without
 // a name (empty): the slot is emptied. True when the service answered "success"; false,
@@ -22,7 +35,8 @@ bool StoreBackupSlot(orlHandle handle, const AnsiString& serial, int32_t slot, c
 // the handle then takes the revision stored in the backup. Either way the render target
 // is selected for monitor and the profiles are reset. False, with nothing changed, when
 // the slot gives no settings blob that rebuilds.
-bool RestoreBackupSlot(TSettingsHandle& h, const AnsiString& serial, int32_t slot, orlMonitor monitor);
+bool RestoreBackupSlot(TSettingsHandle& h, const AnsiString& serial, int32_t slot, orlMonitor monitor,
+                       const RestoreSteps& steps);
 
 // Writes the settings to the file, atomically: true only when the whole blob is in place.
 // On failure an existing file is left as it was.
@@ -32,6 +46,6 @@ bool StoreBackupFile(orlHandle handle, const WideString& path);
 // handle's with the file's revision, the render target is selected, the profiles are
 // reset and the settings are saved (revision + 1). False, with nothing changed,
 // otherwise.
-bool RestoreBackupFile(TSettingsHandle& h, const WideString& path, orlMonitor monitor);
+bool RestoreBackupFile(TSettingsHandle& h, const WideString& path, orlMonitor monitor, const RestoreSteps& steps);
 
 }  // namespace orl

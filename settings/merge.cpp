@@ -8,8 +8,6 @@
 #include "settings/appliance_mode.h"
 #include "settings/default_settings.h"
 #include "settings/name_match.h"
-#include "store/load_hooks.h"
-#include "store/typed_access.h"
 
 namespace orl {
 
@@ -240,14 +238,14 @@ class Merger {
 
 }  // namespace
 
-bool MergeStoredSettings(IFolder* stored, IFolder* fresh) {
+bool MergeStoredSettings(IFolder* stored, IFolder* fresh, const MergeSteps& steps) {
   if (!stored || !fresh) return true;
   const bool appliance = ApplianceMode();
-  if (!appliance) CopyStoredDeviceFolders(stored, fresh);
+  if (!appliance && steps.copyStoredDevices) steps.copyStoredDevices(stored, fresh);
   Merger(fresh, appliance).MergeFolder(stored, fresh, false, false, false);
   if (appliance && !stored->FindFolder("xtraProfiles", true)) {
     AddDefaultProfileFolders(fresh);
-    SetTypedValue(AnsiString(), fresh, u"remoteInputPress", TypedValue::Integer(32));
+    if (steps.setInteger) steps.setInteger(fresh, u"remoteInputPress", 32);
   }
   return true;
 }

@@ -13,6 +13,8 @@
 // Nothing in the merge fails: what finds no place is dropped.
 #pragma once
 
+#include <functional>
+
 #include "settings/folder.h"
 
 namespace orl {
@@ -23,8 +25,19 @@ namespace orl {
 // user keeps anywhere near this many alternatives of one set of pages.
 inline constexpr int32_t kMaxStoredProfiles = 1000;
 
+// What the merge needs from the subsystems above the model, handed in by the load
+// sequence. Either may be empty, which skips its step.
+struct MergeSteps {
+  // Copies the stored device folders into the fresh tree (CopyStoredDevices); run
+  // first, in the renderer edition only.
+  std::function<void(const IFolder* storedRoot, IFolder* freshRoot)> copyStoredDevices;
+  // Sets the integer value of that id in the fresh tree through the typed setter, with
+  // its notification.
+  std::function<void(IFolder* freshRoot, const char16_t* id, int32_t value)> setInteger;
+};
+
 // Merges stored (read, never changed) into fresh (changed in place). Always true.
 // Neither tree may be shared while this runs.
-bool MergeStoredSettings(IFolder* stored, IFolder* fresh);
+bool MergeStoredSettings(IFolder* stored, IFolder* fresh, const MergeSteps& steps);
 
 }  // namespace orl

@@ -7,7 +7,7 @@
 #include "displays/monitor_detection.h"
 #include "profiles/profile_side_effects.h"
 #include "settings/default_settings.h"
-#include "store/settings_blob.h"
+#include "library/settings_rebuild.h"
 #include "store/blob_header.h"
 #include "tests/displays/edid_builder.h"
 #include "tests/displays/fake_display_env.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/appliance_mode.h"
+#include "library/settings_rebuild.h"
 #include "settings/merge.h"
 #include "store/path_resolution.h"
 #include "tests/store/store_test_support.h"
@@ -45,7 +46,7 @@ TEST(Merge, ValuesFindTheNearestCounterpartOrElseTheFirstInTheTree) {
       u"[folder\\b\\b\\\\\\\\][folder\\inner\\inner\\\\\\\\]<integer\\n\\n\\help\\3\\\\\\>[/folder][/folder]"
       u"[folder\\gone\\gone\\\\\\\\]<integer\\n\\n\\help\\4\\\\\\>[/folder]"
       u"[/folder]");
-  ASSERT_TRUE(MergeStoredSettings(stored.get(), fresh.get()));
+  ASSERT_TRUE(MergeStoredSettings(stored.get(), fresh.get(), LoadMergeSteps()));
   // "inner" no longer exists: its value goes to the first n below b's counterpart...
   EXPECT_EQ(IntAt(fresh.get(), u"b\\n"), 3);
   // ..."gone" has no counterpart at all: its value goes to the first n of the tree.
@@ -77,7 +78,7 @@ TEST(Merge, FreshRangesAndKindsDecide) {
     Ref<IFolder> fresh = Tree(kFresh);
     Ref<IFolder> stored = Tree(std::u16string(u"[folder\\root\\root\\\\\\\\][folder\\b\\b\\\\\\\\]") + c.storedValue +
                                u"[/folder][/folder]");
-    ASSERT_TRUE(MergeStoredSettings(stored.get(), fresh.get()));
+    ASSERT_TRUE(MergeStoredSettings(stored.get(), fresh.get(), LoadMergeSteps()));
     EXPECT_EQ(IntAt(fresh.get(), u"b\\n"), c.n);
     EXPECT_EQ(TextAt(fresh.get(), u"b\\s"), c.s);
     auto* f = As<IBooleanValue>(FindDeviceValue("", fresh.get(), u"b\\f", kKindBoolean));
@@ -138,7 +139,7 @@ TEST_F(ApplianceMerge, ProfilesKeepOnlyTheirPageValuesWithCatalogueFields) {
       u"  [/folder]"
       u"[/folder]"
       u"[/folder]");
-  ASSERT_TRUE(MergeStoredSettings(stored.get(), fresh.get()));
+  ASSERT_TRUE(MergeStoredSettings(stored.get(), fresh.get(), LoadMergeSteps()));
   IFolder* root = fresh.get();
 
   EXPECT_EQ(IntAt(root, u"profiles\\xtraProfiles\\temporary\\hdrSettings\\shadow"), 5);
@@ -183,7 +184,7 @@ TEST_F(ApplianceMerge, WithoutTemporaryProfileTheDefaultProfileFoldersAreAdded) 
       u"[folder\\root\\root\\\\\\\\][folder\\profiles\\profiles\\\\\\\\]"
       u"[folder\\sourceProfiles\\s\\\\\\\\][folder\\sourceProfiles_profile1\\Mine\\\\\\\\][/folder][/folder]"
       u"[/folder][/folder]");
-  ASSERT_TRUE(MergeStoredSettings(stored.get(), fresh.get()));
+  ASSERT_TRUE(MergeStoredSettings(stored.get(), fresh.get(), LoadMergeSteps()));
   EXPECT_EQ(At(fresh.get(), u"profiles\\sourceProfiles")->FolderCount(), 1 + 8);
   EXPECT_EQ(At(fresh.get(), u"profiles\\displayProfiles")->FolderCount(), 4);
   EXPECT_EQ(IntAt(fresh.get(), u"config\\remoteConfig\\remoteInputPress"), 32);
@@ -194,12 +195,12 @@ TEST_F(ApplianceMerge, OnlyTheAppliancesOwnProfilesFolderIsSpecial) {
       u"[folder\\root\\root\\\\\\\\][folder\\profiles\\profiles\\\\\\\\][folder\\xtraProfiles\\x\\\\\\\\][/folder]"
       u"[folder\\customThing\\c\\\\\\\\][/folder][/folder][/folder]";
   Ref<IFolder> fresh = Tree(kFreshAppliance);
-  ASSERT_TRUE(MergeStoredSettings(Tree(kStored).get(), fresh.get()));
+  ASSERT_TRUE(MergeStoredSettings(Tree(kStored).get(), fresh.get(), LoadMergeSteps()));
   EXPECT_TRUE(At(fresh.get(), u"profiles\\customThing"));
 
   SetApplianceModeForTesting(false);
   fresh = Tree(kFreshAppliance);
-  ASSERT_TRUE(MergeStoredSettings(Tree(kStored).get(), fresh.get()));
+  ASSERT_TRUE(MergeStoredSettings(Tree(kStored).get(), fresh.get(), LoadMergeSteps()));
   EXPECT_FALSE(At(fresh.get(), u"profiles\\customThing"));
   EXPECT_EQ(At(fresh.get(), u"profiles\\sourceProfiles")->FolderCount(), 0);
 }
@@ -240,7 +241,7 @@ TEST(Merge, StoredProfilesKeepTheirIdsWhenWellFormedAndFree) {
       stored += u"[/profile]";
     }
     stored += u"[/profileRoot][/folder]";
-    ASSERT_TRUE(MergeStoredSettings(Tree(stored).get(), fresh.get()));
+    ASSERT_TRUE(MergeStoredSettings(Tree(stored).get(), fresh.get(), LoadMergeSteps()));
     Ref<IFolder> group = fresh->FindFolder("G", false);
     ASSERT_TRUE(group);
     std::vector<std::string> ids, names;

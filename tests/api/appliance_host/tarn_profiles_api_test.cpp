@@ -42,11 +42,11 @@ TEST_F(TarnProfiles, CustomCategoriesAreNumberedFromOneAndReuseGaps) {
   EXPECT_EQ(orlSettings_RenameTarnProfile(h_, "customProfileGroup2_profile9", T("X").c_str()), ORL_FALSE);
   EXPECT_EQ(FileRevision(), 8);
 
-  // Everything survives a restart (the stored profiles come back as plain folders).
+  // Everything survives a restart, the profiles with their kind.
   Reopen();
   EXPECT_EQ(Children(h_, "profiles\\customProfileGroup2"),
-            (std::vector<std::string>{"customProfileGroup2_profile1:Profile 1:folder",
-                                      "customProfileGroup2_profile2:Big hall:folder"}));
+            (std::vector<std::string>{"customProfileGroup2_profile1:Profile 1:profile",
+                                      "customProfileGroup2_profile2:Big hall:profile"}));
   EXPECT_NE(PageProfiles(h_, "hdrSettings", 2).find("customProfileGroup2_profile2|Halls 2: Big hall|"),
             std::string::npos);
 }

@@ -3,7 +3,7 @@
 
 #include "settings/set_value_callback.h"
 #include "store/export_boundary.h"
-#include "store/settings_load.h"
+#include "library/settings_load.h"
 
 using namespace orl;
 

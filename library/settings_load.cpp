@@ -1,10 +1,8 @@
 // The load sequence of a new settings handle.
-#include "store/settings_load.h"
+#include "library/settings_load.h"
 
-#include "settings/default_settings.h"
+#include "library/settings_rebuild.h"
 #include "store/blob_header.h"
-#include "store/load_hooks.h"
-#include "store/settings_blob.h"
 
 namespace orl {
 
@@ -60,15 +58,12 @@ void LoadSettings(TSettingsHandle& handle, orlMonitor monitor) {
     handle.FSettings = winner->tree;
     handle.FSettingsNo = winner->revision;
   } else {
-    handle.FSettings = CreateDefaultSettings();
-    DetectMonitors(handle.FSettings.get());
-    AddDefaultProfileFolders(handle.FSettings.get());
+    handle.FSettings = BuildDefaultTree();
   }
   file = Candidate();
   registry = Candidate();
 
-  handle.FID = SelectRenderTargetFor(handle.FSettings.get(), monitor);
-  ResetProfilesAfterLoad(handle.FSettings.get());
+  TakeLoadedTree(handle, monitor);
 }
 
 }  // namespace orl

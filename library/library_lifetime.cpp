@@ -1,5 +1,5 @@
 // Library load and unload.
-#include "store/library_lifetime.h"
+#include "library/library_lifetime.h"
 
 #include "platform/env.h"
 #include "platform/process_init.h"

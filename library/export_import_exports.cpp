@@ -1,6 +1,7 @@
 // Exports: the whole settings as one blob, out and in.
 #include <cstring>
 
+#include "library/settings_rebuild.h"
 #include "store/export_boundary.h"
 #include "store/save_settings.h"
 #include "store/settings_blob.h"
