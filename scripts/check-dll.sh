@@ -25,7 +25,7 @@ if [ "$n" -eq 0 ] || [ -n "$bad_exports" ] || [ -n "$bad_imports" ]; then
   exit 1
 fi
 # The version resource: exactly one, naming the DLL and the project's version.
-version="$(sed -n 's/^project(orlSettings VERSION \([0-9.]*\).*/\1/p' "$(dirname "$def")/../CMakeLists.txt")"
+version="$(sed -n 's/^project(orlSettings VERSION \([0-9.]*\).*/\1/p' "$(cd "$(dirname "$0")/.." && pwd)/CMakeLists.txt")"
 resources="$(printf '%s\n' "$dump" | awk '/Resource Directory section/ { f = 1 } f && /Entry: ID: 0x000010,/ { v = 1; next }
   v && /Language Table/ { sub(/.*IDs: /, ""); print; exit }')"
 texts="$(strings -el "$dll")"
