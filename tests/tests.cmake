@@ -10,3 +10,7 @@ if(WIN32)
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/wine_side_by_side.sh $<TARGET_FILE:orl_test_child>)
   set_tests_properties(wine_side_by_side PROPERTIES TIMEOUT 90)
 endif()
+# docs/CONFIGURATION.md names every environment variable and registry value the sources use.
+if(NOT WIN32)
+  add_test(NAME configuration_reference COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-configuration.sh ${CMAKE_SOURCE_DIR})
+endif()
