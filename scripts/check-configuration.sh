@@ -35,7 +35,7 @@ for a in $value_args; do
   if [[ "$a" =~ ^[uL]?\"(.*)\"$ ]]; then
     value_names+="${BASH_REMATCH[1]}"$'\n'
   elif [[ "$a" =~ ^k[A-Za-z0-9_]+$ ]]; then
-    v="$(grep -hoE "$a\[\][[:space:]]*=[[:space:]]*[uL]?\"[^\"]*\"" "${sources[@]}" | head -1 | sed -E 's/.*"([^"]*)"/\1/')"
+    v="$(grep -hoE "$a\[\][[:space:]]*=[[:space:]]*[uL]?\"[^\"]*\"" "${sources[@]}" | sed -E '1!d; s/.*"([^"]*)"/\1/')"
     [ -n "$v" ] || { echo "check-configuration: registry value name $a: no text definition found"; exit 1; }
     value_names+="$v"$'\n'
   elif [[ "$a" =~ ^[a-z][A-Za-z0-9_]*$ ]]; then

@@ -26,11 +26,14 @@ if [ "$n" -eq 0 ] || [ -n "$bad_exports" ] || [ -n "$bad_imports" ]; then
 fi
 # The version resource: exactly one, naming the DLL and the project's version.
 version="$(sed -n 's/^project(orlSettings VERSION \([0-9.]*\).*/\1/p' "$(cd "$(dirname "$0")/.." && pwd)/CMakeLists.txt")"
+# (No reader in these pipelines stops early: under pipefail a writer cut off counts as a failure.)
 resources="$(printf '%s\n' "$dump" | awk '/Resource Directory section/ { f = 1 } f && /Entry: ID: 0x000010,/ { v = 1; next }
-  v && /Language Table/ { sub(/.*IDs: /, ""); print; exit }')"
+  v && !done && /Language Table/ { sub(/.*IDs: /, ""); print; done = 1 }')"
 texts="$(strings -el "$dll")"
-if [ "$resources" != "1" ] || ! printf '%s\n' "$texts" | grep -A1 -x OriginalFilename | grep -qx orlSettings.dll \
-   || ! printf '%s\n' "$texts" | grep -A1 -x ProductVersion | grep -qx "$version"; then
+file_name="$(grep -A1 -x OriginalFilename <<< "$texts" || true)"
+product_version="$(grep -A1 -x ProductVersion <<< "$texts" || true)"
+if [ "$resources" != "1" ] || ! grep -qx orlSettings.dll <<< "$file_name" \
+   || ! grep -qx "$version" <<< "$product_version"; then
   echo "check-dll: the DLL needs one version resource (it has ${resources:-none}) naming orlSettings.dll and version $version"
   exit 1
 fi

@@ -71,7 +71,8 @@ fi
 cpack --config "$native/CPackConfig.cmake" -B "$scratch/packages" > "$scratch/cpack-deb.log" 2>&1
 deb="$scratch/packages/orlsettings_${version}_amd64.deb"
 [ -f "$deb" ] || fail "cpack made no $deb"
-dpkg-deb --info "$deb" | grep -q "^ Depends: .*libc6" || fail "the .deb names no dependencies"
+info="$(dpkg-deb --info "$deb")"
+grep -q "^ Depends: .*libc6" <<< "$info" || fail "the .deb names no dependencies"
 dpkg -x "$deb" "$scratch/deb-root"
 usr="$scratch/deb-root/usr"
 [ "$("$usr/bin/orlsettings" --version)" = "orlsettings $version (library $version)" ] \
