@@ -9,9 +9,12 @@ doc="$root/docs/CONFIGURATION.md"
 [ -f "$doc" ] || { echo "check-configuration: no $doc"; exit 1; }
 cd "$root"
 sources=()
+# Every source folder of the library and the tool: all top-level folders but those of
+# tests, fuzz targets, benchmarks, examples, documentation and build trees.
 while IFS= read -r -d '' f; do sources+=("$f"); done < <(
-  find include platform settings store profiles displays projector services tools \
-    -type f \( -name '*.cpp' -o -name '*.h' \) -print0 2>/dev/null)
+  find . -mindepth 2 -type f \( -name '*.cpp' -o -name '*.h' \) \
+    -not -path './tests/*' -not -path './fuzz/*' -not -path './bench/*' -not -path './examples/*' \
+    -not -path './docs/*' -not -path './build/*' -not -path './build-*' -not -path './.*' -print0)
 [ ${#sources[@]} -gt 0 ] || { echo "check-configuration: no sources found below $root"; exit 1; }
 
 # Environment variables: names given to getenv-like calls, and every "ORL_..." text.
