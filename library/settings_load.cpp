@@ -1,53 +1,81 @@
 // The load sequence of a new settings handle.
 #include "library/settings_load.h"
 
+#include <string_view>
+
 #include "library/settings_rebuild.h"
+#include "settings/tree_record.h"
 #include "store/blob_header.h"
 
 namespace orl {
 
 namespace {
 
+// One stored copy on its way to becoming the handle's tree.
 struct Candidate {
-  Ref<IFolder> tree;
+  StoredCopy copy;
+  bool blob = false;  // its bytes carry a settings blob header
   int64_t revision = 0;
+  Ref<IFolder> tree;
+  bool tried = false;
 };
+
+Candidate Prepare(StoredCopy copy) {
+  Candidate c;
+  c.copy = std::move(copy);
+  c.blob = c.copy.read && IsSettingsBlob(c.copy.bytes);
+  if (c.blob) c.revision = BlobRevision(c.copy.bytes);
+  return c;
+}
 
 // Rebuilds one stored copy. A copy whose rebuilding fails in any way counts as
 // unreadable; the other copy can still win.
-Candidate Rebuild(const StoredCopy& copy) {
-  Candidate c;
-  if (!copy.read || !IsSettingsBlob(copy.bytes)) return c;
+void Rebuild(Candidate& c) {
+  c.tried = true;
+  if (!c.blob) return;
   try {
-    c.tree = ReadSettingsBlob(copy.bytes);
+    c.tree = ReadSettingsBlob(c.copy.bytes);
   } catch (...) {
     c.tree = nullptr;
   }
-  if (c.tree) c.revision = BlobRevision(copy.bytes);
-  return c;
+}
+
+// Whether a copy that was not rebuilt would have given a tree: the same bytes as the
+// winner's (the two copies are normally identical), or else a tree record that reads,
+// since carrying a record that reads into a default tree does not fail.
+bool WouldRebuild(const Candidate& c, const Candidate& winner) {
+  if (!c.blob) return false;
+  if (c.copy.bytes == winner.copy.bytes) return true;
+  std::string_view payload(c.copy.bytes.data() + kBlobHeaderSize, c.copy.bytes.size() - kBlobHeaderSize);
+  try {
+    return static_cast<bool>(ReadFolderRecord(payload, nullptr));
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace
 
 void LoadSettings(TSettingsHandle& handle, orlMonitor monitor) {
-  StoredCopy fileCopy = ReadFileCopy(handle.FFileName);
-  Candidate file = Rebuild(fileCopy);
-  if (!file.tree) NoteUnreadableFile(fileCopy, &handle.FUnreadable);
-  fileCopy = StoredCopy();
+  Candidate file = Prepare(ReadFileCopy(handle.FFileName));
+  Candidate registry = Prepare(ReadRegistryCopy());
 
-  StoredCopy registryCopy = ReadRegistryCopy();
-  Candidate registry = Rebuild(registryCopy);
-  if (!registry.tree) NoteUnreadableRegistry(registryCopy, &handle.FUnreadable);
-  registryCopy = StoredCopy();
+  // The registry copy wins a tie, so it is tried first unless the file's header
+  // carries the higher revision.
+  const bool fileFirst = file.blob && (!registry.blob || file.revision > registry.revision);
+  Candidate& first = fileFirst ? file : registry;
+  Candidate& second = fileFirst ? registry : file;
+  Rebuild(first);
+  if (!first.tree) Rebuild(second);
+  Candidate* winner = first.tree ? &first : second.tree ? &second : nullptr;
 
-  Candidate* winner = nullptr;
-  if (file.tree && registry.tree) {
-    winner = file.revision > registry.revision ? &file : &registry;
-  } else if (file.tree) {
-    winner = &file;
-  } else if (registry.tree) {
-    winner = &registry;
-  }
+  auto unreadable = [&](const Candidate& c) {
+    if (c.tree) return false;
+    return c.tried || !winner || !WouldRebuild(c, *winner);
+  };
+  if (unreadable(file)) NoteUnreadableFile(file.copy, &handle.FUnreadable);
+  if (unreadable(registry)) NoteUnreadableRegistry(registry.copy, &handle.FUnreadable);
+
   int32_t state = 0;
   if (handle.FUnreadable.file) state |= ORL_STORE_FILE_UNREADABLE;
   if (handle.FUnreadable.registry) state |= ORL_STORE_REGISTRY_UNREADABLE;

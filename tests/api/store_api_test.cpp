@@ -178,6 +178,24 @@ TEST_F(LoadTest, ARevisionAtTheTopStaysThereInsteadOfWrapping) {
   EXPECT_EQ(GetString(again, kContentType), "video");
 }
 
+TEST_F(LoadTest, AnOlderTornCopyIsKeptAsideThoughOnlyTheNewerOneIsRebuilt) {
+  // Only the registry copy (revision 6) is rebuilt; the file's header says 5, and its
+  // torn record still counts as unreadable.
+  Bytes good = BlobWithContentType("film", 6);
+  Bytes torn = WithRevision(good, 5);
+  torn.resize(torn.size() - 3);
+  WriteFileBytes(SettingsFile(), torn);
+  WriteRegistryValue(u"Settings", good);
+  Handle h(SettingsFileText());
+  EXPECT_EQ(Revision(h), 6);
+  EXPECT_EQ(GetString(h, kContentType), "film");
+  ASSERT_TRUE(orlSettings_SetInteger(h, T(kDebandLevel).c_str(), 2));
+  Bytes kept;
+  ASSERT_TRUE(ReadFileBytes(SettingsFile().string() + ".unreadable", &kept));
+  EXPECT_EQ(kept, torn);
+  EXPECT_FALSE(ReadRegistryValue(u"Settings.unreadable", &kept));
+}
+
 TEST_F(LoadTest, UnreadableCopiesAreKeptAsideBeforeTheFirstSave) {
   Bytes good = BlobWithContentType("film", 5);
   Bytes tornFile = good.substr(0, good.size() - 3);
