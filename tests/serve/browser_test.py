@@ -149,6 +149,19 @@ class Editor(unittest.TestCase):
             field.clear()
             field.send_keys(value, Keys.ENTER)
 
+    def test_controls_follow_the_kind_of_value(self):
+        open_folder("processing", "deinterlacing")
+        folder = "processing\\deinterlacing\\"
+        choices = value_row(folder + "contentType").find_element(By.TAG_NAME, "select")
+        self.assertEqual([o.get_attribute("value") for o in choices.find_elements(By.TAG_NAME, "option")],
+                         ["auto", "film", "video"])
+        self.assertEqual(value_row(folder + "autoActivateDeinterlacing").find_element(By.TAG_NAME, "input")
+                         .get_attribute("type"), "checkbox")
+        open_folder("processing", "artifact removal")
+        number = value_row(DEBAND).find_element(By.TAG_NAME, "input")
+        self.assertEqual([number.get_attribute(a) for a in ("type", "min", "max")], ["number", "0", "2"])
+        self.assertIn("Default: 0", value_row(DEBAND).text)
+
     def test_search_by_keyboard(self):
         search = by_css("#search")
         search.send_keys("debandlevel")
@@ -266,6 +279,14 @@ class Displays(unittest.TestCase):
             for fact in ("GSM", "LG Electronics", "7749", "332059", "week 3 of 2023", "Render target"):
                 self.assertIn(fact, card)
             shot("editor-displays.png")
+            # The stored EDID itself is a binary value, shown as hexadecimal bytes.
+            by_css("#tab-settings").click()
+            by_css("#search").send_keys("edid")
+            hit = wait(lambda d: [h for h in d.find_elements(By.CSS_SELECTOR, "#search-results .hit")
+                                  if h.text.split("\n")[1].endswith("\\edid")])[0]
+            hit.click()
+            hex_view = wait(lambda d: d.find_element(By.CSS_SELECTOR, "textarea.hex"))
+            self.assertTrue(hex_view.get_attribute("value").startswith("00 ff ff ff ff ff ff 00"))
 
 
 class Refusals(unittest.TestCase):
