@@ -346,6 +346,36 @@ class ApplianceEditor(unittest.TestCase):
                 shot("editor-appliance.png")
                 by_css("#clear-temp").click()
                 wait(lambda d: d.find_element(By.ID, "temp-note").text or d.find_element(By.ID, "temp-error").text)
+
+                # A profile page shows the page's settings, each marked by where it comes from.
+                profile = "sourceProfiles_profile1"
+                self.assertEqual(s.api("add-page", {"id": profile, "page": "hdrSettings"})[0], 200)
+                driver.refresh()
+                wait(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+                page = "profiles\\sourceProfiles\\%s\\hdrSettings" % profile
+                driver.execute_script(
+                    "document.querySelector('.node-name[data-path=\"' + CSS.escape(arguments[0]) + '\"]').click()", page)
+                rows = wait(lambda d: d.find_elements(By.CSS_SELECTOR, "#values .value"))
+                row = rows[0]
+                value_id = row.find_element(By.CSS_SELECTOR, "code.id").text
+                wait(lambda d: "Inherited" in row.find_element(By.CSS_SELECTOR, ".mark").text)
+                field = row.find_element(By.CSS_SELECTOR, "input, select, textarea")
+                if field.get_attribute("type") == "checkbox":
+                    field.click()
+                elif field.tag_name == "select":
+                    from selenium.webdriver.support.ui import Select
+                    options = Select(field).options
+                    Select(field).select_by_index(1 if options[0].is_selected() else 0)
+                else:
+                    field.clear()
+                    field.send_keys("1", Keys.ENTER)
+                wait(lambda d: "Overridden" in row.find_element(By.CSS_SELECTOR, ".mark").text)
+                inherited = s.cli_json("is-inherited", profile, "hdrSettings", value_id)[1]
+                self.assertFalse(inherited["inherited"], inherited)
+                row.find_element(By.XPATH, ".//button[normalize-space()='Inherit instead']").click()
+                wait(lambda d: "Inherited" in d.find_element(
+                    By.CSS_SELECTOR, '#values .value[data-path$="\\%s"] .mark' % value_id).text)
+                self.assertTrue(s.cli_json("is-inherited", profile, "hdrSettings", value_id)[1]["inherited"])
         finally:
             shutil.rmtree(folder, ignore_errors=True)
 

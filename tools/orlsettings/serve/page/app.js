@@ -303,7 +303,17 @@ async function openFolder(path, focusValue) {
       el('button', { type: 'button', class: 'chip', onclick: () => openFolder(join(path, f.id)), text: f.name || f.id })
     )
   );
-  const values = listing.values || [];
+  const values = (listing.values || []).slice();
+  const base = await basePage(path);
+  if (base) {
+    // An appliance profile page holds only what it overrides; the rest of the page's
+    // settings show as inherited, and a change writes them into the profile.
+    for (const v of base.values || []) {
+      if (!values.some((own) => own.id.toLowerCase() === v.id.toLowerCase())) {
+        values.push(Object.assign({}, v, { inheritedFrom: join(base.path, v.id) }));
+      }
+    }
+  }
   $('folder-note').textContent = values.length === 0 ? 'This folder holds no values of its own.' : '';
   const rows = await Promise.all(values.map((v) => valueRow(path, v)));
   form.replaceChildren(...rows);
@@ -317,10 +327,28 @@ async function openFolder(path, focusValue) {
   }
 }
 
+// For a page of an appliance profile (profiles\CATEGORY\PROFILE\PAGE): the page of the
+// base settings with that id, listed; null elsewhere.
+async function basePage(path) {
+  const parts = path.split('\\');
+  if (state.edition !== 'appliance' || parts.length !== 4 || parts[0] !== 'profiles') return null;
+  const id = parts[3].toLowerCase();
+  const page = state.index.find((e) => e.kind === 'folder' && e.id.toLowerCase() === id && !e.path.startsWith('profiles\\'));
+  if (!page) return null;
+  try {
+    return Object.assign(await read('list', { path: page.path }), { path: page.path });
+  } catch (e) {
+    return null;
+  }
+}
+
 async function describe(path, entry) {
   try {
-    return await read('describe', { path });
+    const d = await read('describe', { path });
+    if (entry.inheritedFrom) d.path = path;
+    return d;
   } catch (e) {
+    if (entry.inheritedFrom) return describe(entry.inheritedFrom, Object.assign({}, entry, { inheritedFrom: null }));
     // No description: what the listing says is all there is.
     return { path, id: entry.id, name: entry.name, kind: entry.kind, value: entry.value, rangeForm: 'any' };
   }
@@ -407,6 +435,7 @@ async function valueRow(folder, entry) {
       control.removeAttribute('aria-invalid');
       refusal.textContent = '';
       status.textContent = 'Saved' + (r.revision ? ' (revision ' + r.revision + ')' : '');
+      if (state.edition === 'appliance') row.querySelector('.mark').replaceWith(await inheritanceMark(path, entry.id));
     } catch (e) {
       control.setAttribute('aria-invalid', 'true');
       refusal.textContent = e.message;
