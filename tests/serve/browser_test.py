@@ -18,6 +18,7 @@ import serve_support  # noqa: E402
 from serve_support import Server  # noqa: E402
 
 from selenium import webdriver  # noqa: E402
+from selenium.common.exceptions import StaleElementReferenceException  # noqa: E402
 from selenium.webdriver.chrome.service import Service  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
@@ -54,7 +55,9 @@ def tearDownModule():
 
 
 def wait(condition, timeout=15):
-    return WebDriverWait(driver, timeout).until(condition)
+    # The page draws views anew after changes; an element read while that happens is
+    # looked for again.
+    return WebDriverWait(driver, timeout, ignored_exceptions=(StaleElementReferenceException,)).until(condition)
 
 
 def by_css(css):
