@@ -215,11 +215,11 @@ class Profiles(unittest.TestCase):
             self.assertEqual(status, 200, doc)
             status, doc = s.api("set", {"path": path + "\\autoselectActive", "value": "true"})
             self.assertEqual(status, 200, doc)
-            status, doc = s.api("recheck", {"numbers": ["srcfps=23.976"]})
+            status, doc = s.api("recheck", {"number": ["srcfps=23.976"]})
             self.assertEqual(status, 200, doc)
             chosen = [g for g in doc["groups"] if g["path"] == path][0]
             self.assertEqual(chosen["active"], "Film")
-            status, doc = s.api("recheck", {"numbers": ["srcfps=50"]})
+            status, doc = s.api("recheck", {"number": ["srcfps=50"]})
             chosen = [g for g in doc["groups"] if g["path"] == path][0]
             self.assertEqual(chosen["active"], "Film 2")
 
@@ -251,15 +251,15 @@ class Appliance(unittest.TestCase):
                 self.assertEqual(status, 200, doc)
                 status, cats = s.api("categories")
                 (category,) = [c for c in cats["categories"] if c["name"] == "Evening"]
-                for op, args in (("rename-category", {"id": category["id"], "name": "Night"}),
-                                 ("create-tarn-profile", {"id": category["id"], "name": "Movie"})):
+                for op, args in (("rename-category", {"category": category["id"], "name": "Night"}),
+                                 ("create-tarn-profile", {"category": category["id"], "name": "Movie"})):
                     status, doc = s.api(op, args)
                     self.assertEqual(status, 200, (op, doc))
                 _, cats = s.cli_json("categories")
                 (category,) = [c for c in cats["categories"] if c["id"] == category["id"]]
                 self.assertEqual(category["name"], "Night")
                 self.assertIn("Movie", [p["name"] for p in category["profiles"]])
-                status, doc = s.api("delete-category", {"id": "customProfileGroup99"})
+                status, doc = s.api("delete-category", {"category": "customProfileGroup99"})
                 self.assertEqual((status, doc["exit"]), (422, 1))
         finally:
             shutil.rmtree(folder, ignore_errors=True)

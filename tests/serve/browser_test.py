@@ -352,7 +352,7 @@ class ApplianceEditor(unittest.TestCase):
 
                 # A profile page shows the page's settings, each marked by where it comes from.
                 profile = "sourceProfiles_profile1"
-                self.assertEqual(s.api("add-page", {"id": profile, "page": "hdrSettings"})[0], 200)
+                self.assertEqual(s.api("add-page", {"profile": profile, "page": "hdrSettings"})[0], 200)
                 driver.refresh()
                 wait(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
                 page = "profiles\\sourceProfiles\\%s\\hdrSettings" % profile

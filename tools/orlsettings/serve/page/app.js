@@ -490,7 +490,7 @@ async function inheritanceMark(path, valueId) {
   try {
     if (parts[0] === 'profiles' && parts.length >= 5) {
       const [, , profile, page] = parts;
-      const r = await read('is-inherited', { id: profile, page, value: valueId });
+      const r = await read('is-inherited', { profile, page, value: valueId });
       mark.textContent = r.inherited ? 'Inherited: this page takes the value from below.' : 'Overridden by this profile page. ';
       if (!r.inherited) {
         mark.append(
@@ -574,14 +574,14 @@ async function renderDisplays() {
 // ---- renderer profiles -------------------------------------------------------------
 
 function videoProperties() {
-  const props = { numbers: [], booleans: [], strings: [] };
+  const props = { number: [], bool: [], string: [] };
   for (const input of document.querySelectorAll('#try [data-prop]')) {
-    if (input.dataset.prop === 'bool') props.booleans.push(`${input.name}=${input.checked ? 'true' : 'false'}`);
-    else if (input.value.trim() !== '') props.numbers.push(`${input.name}=${input.value.trim()}`);
+    if (input.dataset.prop === 'bool') props.bool.push(`${input.name}=${input.checked ? 'true' : 'false'}`);
+    else if (input.value.trim() !== '') props.number.push(`${input.name}=${input.value.trim()}`);
   }
   for (const line of $('p-more').value.split('\n')) {
     const m = line.trim().match(/^(number|bool|string)\s+(.+=.*)$/);
-    if (m) props[{ number: 'numbers', bool: 'booleans', string: 'strings' }[m[1]]].push(m[2]);
+    if (m) props[m[1]].push(m[2]);
   }
   return props;
 }
@@ -786,7 +786,7 @@ function categoryCard(c) {
     const id = uid('tp');
     const radio = el('input', { type: 'radio', name: radioName, id, disabled: !c.selectable });
     radio.checked = !!p.active;
-    radio.addEventListener('change', () => act('activate-tarn-profile', { id: p.id }));
+    radio.addEventListener('change', () => act('activate-tarn-profile', { profile: p.id }));
     const rename = el('input', { 'aria-label': 'New name for ' + p.name, class: 'short', placeholder: 'new name' });
     const page = el('input', { 'aria-label': 'Page to add to ' + p.name, class: 'short', placeholder: 'page id' });
     list.append(
@@ -796,11 +796,11 @@ function categoryCard(c) {
         el('code', { class: 'id', text: p.id }),
         el('span', { class: 'actions' },
           rename,
-          el('button', { type: 'button', text: 'Rename', onclick: () => act('rename-tarn-profile', { id: p.id, name: rename.value }) }),
-          el('button', { type: 'button', text: 'Delete', 'aria-label': 'Delete profile ' + p.name, onclick: () => act('delete-tarn-profile', { id: p.id }) }),
+          el('button', { type: 'button', text: 'Rename', onclick: () => act('rename-tarn-profile', { profile: p.id, name: rename.value }) }),
+          el('button', { type: 'button', text: 'Delete', 'aria-label': 'Delete profile ' + p.name, onclick: () => act('delete-tarn-profile', { profile: p.id }) }),
           page,
-          el('button', { type: 'button', text: 'Add page', onclick: () => act('add-page', { id: p.id, page: page.value }) }),
-          el('button', { type: 'button', text: 'Remove page', onclick: () => act('delete-page', { id: p.id, page: page.value }) })
+          el('button', { type: 'button', text: 'Add page', onclick: () => act('add-page', { profile: p.id, page: page.value }) }),
+          el('button', { type: 'button', text: 'Remove page', onclick: () => act('delete-page', { profile: p.id, page: page.value }) })
         )
       )
     );
@@ -810,11 +810,11 @@ function categoryCard(c) {
   return el('article', { class: 'card category' },
     el('h3', {}, c.name, ' ', el('code', { class: 'id', text: c.id }), c.selectable ? null : el('span', { class: 'badge', text: 'chosen by the signal' })),
     list,
-    el('form', { class: 'inline', onsubmit: (e) => { e.preventDefault(); act('create-tarn-profile', { id: c.id, name: newProfile.value }); } },
+    el('form', { class: 'inline', onsubmit: (e) => { e.preventDefault(); act('create-tarn-profile', { category: c.id, name: newProfile.value }); } },
       newProfile, el('button', { type: 'submit', text: 'Add profile' })),
-    el('form', { class: 'inline', onsubmit: (e) => { e.preventDefault(); act('rename-category', { id: c.id, name: newName.value }); } },
+    el('form', { class: 'inline', onsubmit: (e) => { e.preventDefault(); act('rename-category', { category: c.id, name: newName.value }); } },
       newName, el('button', { type: 'submit', text: 'Rename category' }),
-      el('button', { type: 'button', class: 'danger', text: 'Delete category', onclick: () => act('delete-category', { id: c.id }) })),
+      el('button', { type: 'button', class: 'danger', text: 'Delete category', onclick: () => act('delete-category', { category: c.id }) })),
     error
   );
 }
