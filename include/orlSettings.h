@@ -26,8 +26,10 @@
  * - The thread's last error is set only by the exports whose comment names values for
  *   it ("Last error"); the others leave it as it was. Its values: 0 (ERROR_SUCCESS),
  *   2 (ERROR_FILE_NOT_FOUND: the path leads to no entry of the requested kind),
- *   5 (ERROR_ACCESS_DENIED), 234 (ERROR_MORE_DATA: a text was cut),
- *   259 (ERROR_NO_MORE_ITEMS: an enumeration index lies outside the list).
+ *   5 (ERROR_ACCESS_DENIED), 13 (ERROR_INVALID_DATA: a value outside its range),
+ *   87 (ERROR_INVALID_PARAMETER), 234 (ERROR_MORE_DATA: a text was cut),
+ *   259 (ERROR_NO_MORE_ITEMS: an enumeration index lies outside the list),
+ *   1804 (ERROR_INVALID_DATATYPE: a value of another kind).
  * - "Saves" means: the revision rises by one and the settings blob is written to the
  *   settings file given to orlSettings_Init and to the registry copy. Exports that say
  *   "raises the revision" count the revision up without writing; the next save writes
@@ -192,9 +194,12 @@ ORL_API orlBool ORL_CALL orlSettings_GetBoolean(orlHandle handle, const orlChar*
  * @saves no. */
 ORL_API orlBool ORL_CALL orlSettings_GetBinary(orlHandle handle, const orlChar* path, void** data, int32_t* size);
 /** The Set exports store a new value at path and tell the set-value callback. Texts and
- * numbers outside the value's range are refused (false, nothing changed).
+ * numbers outside the value's range are refused (false, nothing changed);
+ * orlSettings_GetSetResult tells the outcome of the last one.
  * @return true when the path names a value of that kind and the value was set.
- * @lasterror not set.
+ * @lasterror on false: ERROR_FILE_NOT_FOUND (no value at the path), ERROR_INVALID_DATATYPE
+ *            (a value of another kind), ERROR_INVALID_DATA (outside the range); not set
+ *            on true.
  * @saves whenever they return true, also when the value did not change. */
 ORL_API orlBool ORL_CALL orlSettings_SetString(orlHandle handle, const orlChar* path, const orlChar* value);
 /** See orlSettings_SetString. @saves when true. */
