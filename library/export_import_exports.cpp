@@ -12,15 +12,14 @@ extern "C" {
 
 ORL_API orlBool ORL_CALL orlSettings_Export(orlHandle handle, void** data, int32_t* size) {
   return GuardedExport("orlSettings_Export", handle, ORL_FALSE, [&](TSettingsHandle& h) {
-    Bytes blob = BuildSettingsBlob(h);
+    const Bytes& blob = CurrentSettingsBlob(h);
     void* copy = nullptr;
-    if (!blob.empty() && blob.size() <= static_cast<size_t>(INT32_MAX)) copy = AllocCallerMemory(blob.size());
+    if (!blob.empty() && blob.size() <= static_cast<size_t>(INT32_MAX)) copy = CopyToCallerMemory(blob.data(), blob.size());
     if (!copy) {
       if (data) *data = nullptr;
       if (size) *size = 0;
       return ORL_FALSE;
     }
-    std::memcpy(copy, blob.data(), blob.size());
     if (!data) {
       FreeCallerMemory(copy);
       return ORL_FALSE;

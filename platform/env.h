@@ -272,6 +272,9 @@ class LockGuard {
 // ---- Caller-freed memory and the thread's last error (Windows meanings on both systems).
 // Zero-initialised memory the host frees with LocalFree. Null when size is 0 or on failure.
 void* AllocCallerMemory(size_t size);
+// Caller-freed memory holding a copy of size bytes (no zero-filling first, since every
+// byte is written). Null when size is 0 or on failure.
+void* CopyToCallerMemory(const void* data, size_t size);
 void FreeCallerMemory(void* p);
 uint32_t GetThreadLastError();
 void SetThreadLastError(uint32_t code);

@@ -1,3 +1,4 @@
+#include "settings/tree_changes.h"
 #include "settings/tree_record.h"
 #include "settings/value.h"
 
@@ -15,6 +16,7 @@ bool TIBinaryValue::QueryInterface(const Guid& iid) const {
 void TIBinaryValue::SetValue(const Bytes& value, int32_t reportToCallback) {
   if (reportToCallback == kReportAlways || value != FValue) {
     FValue = value;
+    NoteTreeChange();
     Report(reportToCallback, FValue.data(), FValue.size());
   }
 }

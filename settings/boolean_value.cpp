@@ -1,3 +1,4 @@
+#include "settings/tree_changes.h"
 #include "settings/tree_record.h"
 #include "settings/value.h"
 
@@ -14,6 +15,7 @@ bool TIBooleanValue::QueryInterface(const Guid& iid) const {
 void TIBooleanValue::SetValue(bool value, int32_t reportToCallback) {
   if (reportToCallback == kReportAlways || value != FValue) {
     FValue = value;
+    NoteTreeChange();
     const int32_t data = FValue ? 1 : 0;
     Report(reportToCallback, &data, sizeof(data));
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "settings/name_match.h"
+#include "settings/tree_changes.h"
 
 namespace orl {
 
@@ -81,6 +82,7 @@ bool TIFolder::AddFolder(const Ref<IFolder>& newFolder) {
   }
   FFolders.insert(FFolders.begin() + static_cast<ptrdiff_t>(index), newFolder);
   newFolder->SetParent(this);
+  NoteTreeChange();
   return true;
 }
 
@@ -88,6 +90,7 @@ bool TIFolder::InsertFolder(int32_t index, const Ref<IFolder>& newFolder) {
   if (!newFolder || index < 0 || index > FolderCount()) return false;
   FFolders.insert(FFolders.begin() + index, newFolder);
   newFolder->SetParent(this);
+  NoteTreeChange();
   return true;
 }
 
@@ -96,6 +99,7 @@ bool TIFolder::DeleteFolder(const AnsiString& id) {
   if (it == FFolders.end()) return false;
   Ref<IFolder> removed = *it;
   FFolders.erase(it);
+  NoteTreeChange();
   if (removed->Parent() == static_cast<IFolder*>(this)) removed->SetParent(nullptr);
   return true;
 }
@@ -103,6 +107,7 @@ bool TIFolder::DeleteFolder(const AnsiString& id) {
 bool TIFolder::AddValue(const Ref<IValue>& newValue) {
   if (!newValue) return false;
   FValues.push_back(newValue);
+  NoteTreeChange();
   newValue->SetParent(this);
   return true;
 }
@@ -112,6 +117,7 @@ bool TIFolder::DeleteValue(const AnsiString& id) {
   if (it == FValues.end()) return false;
   Ref<IValue> removed = *it;
   FValues.erase(it);
+  NoteTreeChange();
   if (removed->GetParent() == static_cast<IFolder*>(this)) removed->SetParent(nullptr);
   return true;
 }
@@ -120,9 +126,20 @@ bool TIFolder::DeleteAllValues() {
   if (FValues.empty()) return false;
   std::vector<Ref<IValue>> removed;
   removed.swap(FValues);
+  NoteTreeChange();
   for (const Ref<IValue>& v : removed)
     if (v->GetParent() == static_cast<IFolder*>(this)) v->SetParent(nullptr);
   return true;
+}
+
+void TIFolder::SetID(const AnsiString& id) {
+  FID = id;
+  NoteTreeChange();
+}
+
+void TIFolder::SetName(const WideString& name) {
+  FName = name;
+  NoteTreeChange();
 }
 
 bool TIFolder::ActivateProfiles(const WideString& profileName) {

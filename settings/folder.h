@@ -68,6 +68,9 @@ class IFolder : public virtual IInterface {
   // The entry at a zero-based index; none when the index is negative or not below the count.
   virtual Ref<IFolder> GetFolder(int32_t index) const = 0;
   virtual Ref<IValue> GetValue(int32_t index) const = 0;
+  // The same, borrowed (no reference taken): valid while the folder lists the entry.
+  virtual IFolder* FolderAt(int32_t index) const = 0;
+  virtual IValue* ValueAt(int32_t index) const = 0;
   // The first child folder (then, if recursive, descendant) whose id or display name
   // matches; the folder itself is never a candidate; an empty key finds nothing.
   virtual Ref<IFolder> FindFolder(const AnsiString& idOrName, bool recursive) const = 0;
@@ -91,6 +94,8 @@ class IFolder : public virtual IInterface {
   virtual bool DeleteAllValues() = 0;
   // The tree record of this folder and all its descendants.
   virtual Bytes Export() const = 0;
+  // Appends the same record to *out (Export without a byte string of its own).
+  virtual void ExportTo(Bytes* out) const = 0;
   // False for every folder.
   virtual bool IsOpenCLNeeded() const = 0;
 
@@ -219,6 +224,12 @@ class TIFolder : public virtual IFolder {
   int32_t ValueCount() const override { return static_cast<int32_t>(FValues.size()); }
   Ref<IFolder> GetFolder(int32_t index) const override;
   Ref<IValue> GetValue(int32_t index) const override;
+  IFolder* FolderAt(int32_t index) const override {
+    return index < 0 || index >= FolderCount() ? nullptr : FFolders[static_cast<size_t>(index)].get();
+  }
+  IValue* ValueAt(int32_t index) const override {
+    return index < 0 || index >= ValueCount() ? nullptr : FValues[static_cast<size_t>(index)].get();
+  }
   Ref<IFolder> FindFolder(const AnsiString& idOrName, bool recursive) const override;
   Ref<IValue> FindValue(const AnsiString& idOrName, bool recursive) const override;
   AnsiString FindValueParentPageId(const AnsiString& valueId) const override;
@@ -242,8 +253,8 @@ class TIFolder : public virtual IFolder {
   bool SetTarnProfileActive(bool isActive) override;
   void ResetProfiles() override;
 
-  void SetID(const AnsiString& id) override { FID = id; }
-  void SetName(const WideString& name) override { FName = name; }
+  void SetID(const AnsiString& id) override;
+  void SetName(const WideString& name) override;
   void SetParent(IFolder* parent) override { FParent = parent; }
 
   // The kind's props record. ImportProps returns false when the record is short, has
@@ -253,8 +264,7 @@ class TIFolder : public virtual IFolder {
   // Appends the props record to *out; the same bytes as ExportProps.
   virtual void ExportPropsTo(Bytes* out) const { out->append(ExportProps()); }
 
-  // Appends the tree record to *out (Export without the extra copy).
-  void ExportTo(Bytes* out) const;
+  void ExportTo(Bytes* out) const override;
 
  protected:
   // Clears the parent links of the children and values that still point here.
@@ -322,7 +332,7 @@ class TIDevice final : public TIFolder, public IDevice {
   const AnsiString& GetDeviceType() const override { return FDeviceType; }
   bool Active() const override;
   bool RenderTarget() const override;
-  void SetDeviceType(const AnsiString& deviceType) override { FDeviceType = deviceType; }
+  void SetDeviceType(const AnsiString& deviceType) override;
 
  private:
   bool FlagSet(bool renderTarget) const;
@@ -343,9 +353,9 @@ class TIID final : public TIFolder, public IID {
 
   const AnsiString& IdType() const override { return FIdType; }
   bool GetActive() const override { return FActive; }
-  void SetActive(bool active) override { FActive = active; }
+  void SetActive(bool active) override;
   bool GetRenderTarget() const override { return FRenderTarget; }
-  void SetRenderTarget(bool renderTarget) override { FRenderTarget = renderTarget; }
+  void SetRenderTarget(bool renderTarget) override;
 
  private:
   AnsiString FIdType;

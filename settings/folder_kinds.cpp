@@ -1,5 +1,6 @@
 // The folder kinds: their added fields, interface answers and props records.
 #include "settings/folder.h"
+#include "settings/tree_changes.h"
 #include "settings/tree_record.h"
 
 namespace orl {
@@ -217,6 +218,25 @@ bool TIProfile::IsActive() const {
   Ref<IValue> mark = FindValue("activeProfile", false);
   const IBooleanValue* b = As<IBooleanValue>(mark);
   return b && b->GetValue();
+}
+
+}  // namespace orl
+
+namespace orl {
+
+void TIDevice::SetDeviceType(const AnsiString& deviceType) {
+  FDeviceType = deviceType;
+  NoteTreeChange();
+}
+
+void TIID::SetActive(bool active) {
+  FActive = active;
+  NoteTreeChange();
+}
+
+void TIID::SetRenderTarget(bool renderTarget) {
+  FRenderTarget = renderTarget;
+  NoteTreeChange();
 }
 
 }  // namespace orl

@@ -1,6 +1,7 @@
 #include <limits>
 
 #include "settings/number_text.h"
+#include "settings/tree_changes.h"
 #include "settings/tree_record.h"
 #include "settings/value.h"
 
@@ -50,6 +51,7 @@ bool TIIntegerValue::SetValue(int32_t value, int32_t reportToCallback) {
   if (!IsValidValue(value)) return false;
   if (reportToCallback == kReportAlways || value != FValue) {
     FValue = value;
+    NoteTreeChange();
     Report(reportToCallback, &FValue, sizeof(FValue));
   }
   return true;

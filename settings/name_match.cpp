@@ -2,12 +2,6 @@
 
 namespace orl {
 
-char16_t FoldNameChar(char16_t c) {
-  if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);
-  return c;
-}
-
 WideString FoldName(const WideString& s) {
   WideString out(s);
   for (char16_t& c : out) c = FoldNameChar(c);
@@ -25,26 +19,49 @@ bool SameName(const AnsiString& a, const AnsiString& b) { return NameKey(a).Matc
 
 bool SameName(const WideString& a, const AnsiString& b) { return NameKey(a).Matches(b); }
 
-NameKey::NameKey(const AnsiString& key) : folded_(FoldName(AnsiToWide(key))) {}
-
-NameKey::NameKey(const WideString& key) : folded_(FoldName(key)) {}
-
-bool NameKey::Matches(const WideString& s) const {
-  if (s.size() != folded_.size()) return false;
-  for (size_t i = 0; i < s.size(); ++i)
-    if (FoldNameChar(s[i]) != folded_[i]) return false;
-  return true;
-}
-
 // Ids are nearly always ASCII, which maps one byte to one code unit in every 8-bit code
 // page; the text is converted only when a byte above 0x7F appears.
-bool NameKey::Matches(const AnsiString& s) const {
+bool FoldedName::MatchesAnsi(const AnsiString& s) const {
   for (size_t i = 0;; ++i) {
-    if (i == s.size()) return i == folded_.size();
+    if (i == s.size()) return i == n_;
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) return Matches(AnsiToWide(s));
-    if (i >= folded_.size() || FoldNameChar(c) != folded_[i]) return false;
+    if (i >= n_ || FoldNameChar(c) != p_[i]) return false;
   }
+}
+
+void NameKey::Fold(std::u16string_view key) {
+  size_ = key.size();
+  char16_t* out = inline_;
+  if (size_ > kInline) {
+    heap_.resize(size_);
+    out = heap_.data();
+  }
+  for (size_t i = 0; i < size_; ++i) out[i] = FoldNameChar(key[i]);
+}
+
+NameKey::NameKey(std::u16string_view key) { Fold(key); }
+
+NameKey::NameKey(const AnsiString& key) {
+  for (unsigned char c : key) {
+    if (c >= 0x80) {
+      const WideString wide = AnsiToWide(key);
+      Fold(wide);
+      return;
+    }
+  }
+  // ASCII: one code unit per byte.
+  size_ = key.size();
+  char16_t* out = inline_;
+  if (size_ > kInline) {
+    heap_.resize(size_);
+    out = heap_.data();
+  }
+  for (size_t i = 0; i < size_; ++i) out[i] = FoldNameChar(static_cast<unsigned char>(key[i]));
+}
+
+void AppendFoldedPathComponent(std::u16string_view component, WideString* out) {
+  for (char16_t c : component) out->push_back(FoldNameChar(c));
 }
 
 }  // namespace orl

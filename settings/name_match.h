@@ -4,11 +4,17 @@
 // stand for in the 8-bit code page (AnsiToWide).
 #pragma once
 
+#include <string_view>
+
 #include "platform/env.h"
 
 namespace orl {
 
-char16_t FoldNameChar(char16_t c);
+inline char16_t FoldNameChar(char16_t c) {
+  if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);
+  return c;
+}
 WideString FoldName(const WideString& s);
 
 bool SameName(const WideString& a, const WideString& b);
@@ -16,17 +22,59 @@ bool SameName(const AnsiString& a, const AnsiString& b);
 bool SameName(const WideString& a, const AnsiString& b);
 inline bool SameName(const AnsiString& a, const WideString& b) { return SameName(b, a); }
 
-// A search key folded once for many comparisons.
-class NameKey {
+// A folded search key as a view: the compared side of every search. The folded
+// characters must outlive it (a NameKey or a PathKeys holds them).
+class FoldedName {
  public:
-  explicit NameKey(const AnsiString& key);
-  explicit NameKey(const WideString& key);
-  bool empty() const { return folded_.empty(); }
-  bool Matches(const AnsiString& s) const;
-  bool Matches(const WideString& s) const;
+  FoldedName() = default;
+  FoldedName(const char16_t* folded, size_t size) : p_(folded), n_(size) {}
+  bool empty() const { return n_ == 0; }
+  // An 8-bit text never has fewer bytes than the code units it stands for.
+  bool Matches(const AnsiString& s) const { return s.size() >= n_ && MatchesAnsi(s); }
+  bool Matches(const WideString& s) const {
+    if (s.size() != n_) return false;
+    for (size_t i = 0; i < n_; ++i)
+      if (FoldNameChar(s[i]) != p_[i]) return false;
+    return true;
+  }
 
  private:
-  WideString folded_;
+  bool MatchesAnsi(const AnsiString& s) const;
+
+  const char16_t* p_ = nullptr;
+  size_t n_ = 0;
 };
+
+// A search key folded once for many comparisons; short keys need no allocation.
+class NameKey {
+ public:
+  // The characters an 8-bit key stands for in the code page.
+  explicit NameKey(const AnsiString& key);
+  // A UTF-16 key as it is.
+  explicit NameKey(std::u16string_view key);
+  explicit NameKey(const WideString& key) : NameKey(std::u16string_view(key)) {}
+  NameKey(const NameKey&) = delete;
+  NameKey& operator=(const NameKey&) = delete;
+
+  bool empty() const { return size_ == 0; }
+  FoldedName view() const { return FoldedName(data(), size_); }
+  operator FoldedName() const { return view(); }  // NOLINT: a key is usable wherever a view is
+  bool Matches(const AnsiString& s) const { return view().Matches(s); }
+  bool Matches(const WideString& s) const { return view().Matches(s); }
+
+ private:
+  static constexpr size_t kInline = 64;
+  const char16_t* data() const { return heap_.empty() ? inline_ : heap_.data(); }
+  void Fold(std::u16string_view key);
+
+  char16_t inline_[kInline];
+  size_t size_ = 0;
+  WideString heap_;
+};
+
+// A host's UTF-16 path component folded and appended to *out. It is compared in UTF-16:
+// an 8-bit id or name matches when the characters it stands for in the code page do,
+// and a folder's display name outside the code page matches as it is.
+void AppendFoldedPathComponent(std::u16string_view component, WideString* out);
 
 }  // namespace orl

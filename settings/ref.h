@@ -82,25 +82,41 @@ Ref<T> MakeRef(Args&&... args) {
   return Ref<T>(new T(std::forward<Args>(args)...));
 }
 
-// The object through interface I, or none when it does not implement I (or p is none).
-template <class I, class T>
-Ref<I> QueryInterface(T* p) {
-  return Ref<I>(dynamic_cast<I*>(p));
-}
-template <class I, class T>
-Ref<I> QueryInterface(const Ref<T>& p) {
-  return Ref<I>(dynamic_cast<I*>(p.get()));
-}
+// A cheaper way to reach interface I than dynamic_cast (which walks the type names of a
+// virtual hierarchy): an interface that offers one specialises FastCast with the base
+// it starts from and a Cast that asks the object (one virtual call).
+template <class I>
+struct FastCast {
+  static constexpr bool kDefined = false;
+};
+
 // The same as a borrowed pointer, without touching the count.
 // (A pointer to a const object gives a pointer to a const interface.)
 template <class I, class T>
 auto As(T* p) {
   using Target = std::conditional_t<std::is_const_v<T>, const I, I>;
-  return dynamic_cast<Target*>(p);
+  if constexpr (FastCast<I>::kDefined) {
+    if constexpr (std::is_convertible_v<T*, const typename FastCast<I>::From*>)
+      return static_cast<Target*>(p ? FastCast<I>::Cast(p) : nullptr);
+    else
+      return dynamic_cast<Target*>(p);
+  } else {
+    return dynamic_cast<Target*>(p);
+  }
 }
 template <class I, class T>
 I* As(const Ref<T>& p) {
-  return dynamic_cast<I*>(p.get());
+  return As<I>(p.get());
+}
+
+// The object through interface I, or none when it does not implement I (or p is none).
+template <class I, class T>
+Ref<I> QueryInterface(T* p) {
+  return Ref<I>(const_cast<I*>(As<I>(p)));
+}
+template <class I, class T>
+Ref<I> QueryInterface(const Ref<T>& p) {
+  return Ref<I>(As<I>(p.get()));
 }
 
 }  // namespace orl

@@ -1,3 +1,4 @@
+#include "settings/tree_changes.h"
 #include "settings/tree_record.h"
 #include "settings/value.h"
 
@@ -32,6 +33,7 @@ bool TIStringValue::SetValue(const WideString& value, int32_t reportToCallback) 
   if (!IsValidValue(value)) return false;
   if (reportToCallback == kReportAlways || value != FValue) {
     FValue = value;
+    NoteTreeChange();
     Report(reportToCallback, FValue.data(), FValue.size() * sizeof(char16_t));
   }
   return true;

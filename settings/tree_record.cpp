@@ -92,6 +92,14 @@ bool DontSaveDisplays() {
   return env->FileExists(folder + env->PathSeparator() + u"dontSaveDisplays");
 }
 
+bool DisplayMarkerMatters(const IFolder& root) {
+  const int32_t n = root.FolderCount();
+  if (n > 0 && root.GetName() == u"devices") return true;
+  for (int32_t i = 0; i < n; ++i)
+    if (DisplayMarkerMatters(*root.FolderAt(i))) return true;
+  return false;
+}
+
 // ---- Writing a folder
 
 Bytes TIFolder::Export() const {
@@ -114,26 +122,20 @@ void TIFolder::ExportTo(Bytes* out) const {
   ExportPropsTo(out);
   w.EndNested(props);
   // Device folders stay out of the record when the marker file is present.
-  const bool withFolders = !(FName == u"devices" && DontSaveDisplays());
+  const bool withFolders = FFolders.empty() || !(FName == u"devices" && DontSaveDisplays());
   w.Int32(withFolders ? FolderCount() : 0);
   w.Int32(ValueCount());
   if (withFolders) {
     for (const Ref<IFolder>& f : FFolders) {
       const size_t mark = w.BeginNested();
-      if (const TIFolder* t = As<TIFolder>(f))
-        t->ExportTo(out);
-      else
-        out->append(f->Export());
+      f->ExportTo(out);
       w.EndNested(mark);
     }
   }
   // Nested records are written in place, their length patched in afterwards.
   for (const Ref<IValue>& v : FValues) {
     const size_t mark = w.BeginNested();
-    if (const TIValue* t = As<TIValue>(v))
-      t->ExportTo(out);
-    else
-      out->append(v->Export());
+    v->ExportTo(out);
     w.EndNested(mark);
   }
 }

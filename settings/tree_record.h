@@ -108,4 +108,8 @@ Ref<IValue> ReadValueRecord(std::string_view data);
 // the folder named "devices" is then written without its child folders.
 bool DontSaveDisplays();
 
+// True when the marker changes the record of this tree: some folder in it is named
+// "devices" and has child folders.
+bool DisplayMarkerMatters(const IFolder& root);
+
 }  // namespace orl

@@ -20,6 +20,10 @@
 namespace orl {
 
 class IFolder;
+class IStringValue;
+class IIntegerValue;
+class IBooleanValue;
+class IBinaryValue;
 
 // How SetValue reports a change to the set-value callback.
 enum ReportMode : int32_t {
@@ -58,10 +62,18 @@ class IValue : public virtual IInterface {
   virtual bool AssignValue(const IValue* value) = 0;
   // The value record of the tree serialisation.
   virtual Bytes Export() const = 0;
+  // Appends the same record to *out (Export without a byte string of its own).
+  virtual void ExportTo(Bytes* out) const = 0;
   // A new, unattached copy with the same identity and per-kind fields.
   virtual Ref<IValue> Duplicate() const = 0;
   // The identifier of the most specific interface (IStringValue::kIID ... or IValue::kIID).
   virtual const Guid& GetMaxInterface() const = 0;
+  // The kind interface of this object, null for other kinds: what As<IStringValue> and
+  // the others answer without a dynamic_cast.
+  virtual IStringValue* AsStringValue() const { return nullptr; }
+  virtual IIntegerValue* AsIntegerValue() const { return nullptr; }
+  virtual IBooleanValue* AsBooleanValue() const { return nullptr; }
+  virtual IBinaryValue* AsBinaryValue() const { return nullptr; }
 };
 
 class IStringValue : public virtual IValue {
@@ -147,8 +159,7 @@ class TIValue : public virtual IValue {
   // Appends the props record to *out; the same bytes as ExportProps. The known kinds
   // write in place, without a byte string of their own.
   virtual void ExportPropsTo(Bytes* out) const { out->append(ExportProps()); }
-  // Appends the value record to *out (Export without the extra copy).
-  void ExportTo(Bytes* out) const;
+  void ExportTo(Bytes* out) const override;
 
  protected:
   ~TIValue() override = default;
@@ -202,6 +213,7 @@ class TIStringValue final : public TIValue, public IStringValue {
   bool AssignValue(const IValue* value) override;
   Ref<IValue> Duplicate() const override;
   const Guid& GetMaxInterface() const override { return IStringValue::kIID; }
+  IStringValue* AsStringValue() const override { return const_cast<TIStringValue*>(this); }
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
   void ExportPropsTo(Bytes* out) const override;
@@ -231,6 +243,7 @@ class TIIntegerValue final : public TIValue, public IIntegerValue {
   bool AssignValue(const IValue* value) override;
   Ref<IValue> Duplicate() const override;
   const Guid& GetMaxInterface() const override { return IIntegerValue::kIID; }
+  IIntegerValue* AsIntegerValue() const override { return const_cast<TIIntegerValue*>(this); }
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
   void ExportPropsTo(Bytes* out) const override;
@@ -260,6 +273,7 @@ class TIBooleanValue final : public TIValue, public IBooleanValue {
   bool AssignValue(const IValue* value) override;
   Ref<IValue> Duplicate() const override;
   const Guid& GetMaxInterface() const override { return IBooleanValue::kIID; }
+  IBooleanValue* AsBooleanValue() const override { return const_cast<TIBooleanValue*>(this); }
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
   void ExportPropsTo(Bytes* out) const override;
@@ -286,6 +300,7 @@ class TIBinaryValue final : public TIValue, public IBinaryValue {
   bool AssignValue(const IValue* value) override;
   Ref<IValue> Duplicate() const override;
   const Guid& GetMaxInterface() const override { return IBinaryValue::kIID; }
+  IBinaryValue* AsBinaryValue() const override { return const_cast<TIBinaryValue*>(this); }
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
   void ExportPropsTo(Bytes* out) const override;
@@ -299,6 +314,31 @@ class TIBinaryValue final : public TIValue, public IBinaryValue {
   Bytes FValue;
   Bytes FNeutral;
   Bytes FDefault;
+};
+
+template <>
+struct FastCast<IStringValue> {
+  static constexpr bool kDefined = true;
+  using From = IValue;
+  static IStringValue* Cast(const IValue* v) { return v->AsStringValue(); }
+};
+template <>
+struct FastCast<IIntegerValue> {
+  static constexpr bool kDefined = true;
+  using From = IValue;
+  static IIntegerValue* Cast(const IValue* v) { return v->AsIntegerValue(); }
+};
+template <>
+struct FastCast<IBooleanValue> {
+  static constexpr bool kDefined = true;
+  using From = IValue;
+  static IBooleanValue* Cast(const IValue* v) { return v->AsBooleanValue(); }
+};
+template <>
+struct FastCast<IBinaryValue> {
+  static constexpr bool kDefined = true;
+  using From = IValue;
+  static IBinaryValue* Cast(const IValue* v) { return v->AsBinaryValue(); }
 };
 
 }  // namespace orl

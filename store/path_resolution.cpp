@@ -2,67 +2,101 @@
 #include "store/path_resolution.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "settings/appliance_mode.h"
+#include "settings/folder_search.h"
 #include "settings/name_match.h"
 
 namespace orl {
 
 namespace {
 
-// One component of a path. Ids and value names are 8-bit texts, so a component is
-// matched in its 8-bit form, with the folding of every search; only a component that
-// has no exact 8-bit form (a folder display name such as "Кино" outside the code page)
-// is matched in UTF-16, where 8-bit texts cannot match it and display names can.
-struct PathKey {
-  AnsiString ansi;
-  WideString wide;  // set only when ansi lost characters
+// The components of a path, each folded once as the tree's searches compare them. A
+// path of up to kInline ASCII code units and kParts components lives on the stack.
+class PathKeys {
+ public:
+  explicit PathKeys(std::u16string_view path) {
+    bool ascii = path.size() <= kInline;
+    for (size_t i = 0; ascii && i < path.size(); ++i) ascii = path[i] < 0x80;
+    if (ascii) {
+      for (size_t i = 0; i < path.size(); ++i) inline_[i] = FoldNameChar(path[i]);
+      text_ = inline_;
+    }
+    size_t start = 0;
+    for (;;) {
+      size_t sep = path.find(u'\\', start);
+      const size_t end = sep == std::u16string_view::npos ? path.size() : sep;
+      if (ascii) {
+        Add(start, end - start);
+      } else {
+        const size_t at = heap_.size();
+        AppendFoldedPathComponent(path.substr(start, end - start), &heap_);
+        Add(at, heap_.size() - at);
+      }
+      if (sep == std::u16string_view::npos) break;
+      start = sep + 1;
+    }
+    if (!ascii) text_ = heap_.data();
+  }
+  PathKeys(const PathKeys&) = delete;
+  PathKeys& operator=(const PathKeys&) = delete;
+
+  size_t size() const { return count_; }
+  FoldedName operator[](size_t i) const {
+    const Part& p = i < kParts ? parts_[i] : more_[i - kParts];
+    return FoldedName(text_ + p.begin, p.size);
+  }
+  FoldedName back() const { return (*this)[count_ - 1]; }
+  // An empty component matches nothing, so such a path never resolves.
+  bool AnyEmpty() const { return anyEmpty_; }
+
+ private:
+  static constexpr size_t kInline = 128;
+  static constexpr size_t kParts = 12;
+  struct Part {
+    size_t begin, size;
+  };
+  void Add(size_t begin, size_t size) {
+    if (size == 0) anyEmpty_ = true;
+    if (count_ < kParts)
+      parts_[count_] = Part{begin, size};
+    else
+      more_.push_back(Part{begin, size});
+    ++count_;
+  }
+
+  char16_t inline_[kInline];
+  WideString heap_;
+  const char16_t* text_ = nullptr;
+  Part parts_[kParts];
+  std::vector<Part> more_;
+  size_t count_ = 0;
+  bool anyEmpty_ = false;
 };
 
-std::vector<PathKey> SplitPath(const WideString& path) {
-  std::vector<PathKey> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t sep = path.find(u'\\', start);
-    WideString part = path.substr(start, sep == WideString::npos ? WideString::npos : sep - start);
-    PathKey key{WideToAnsi(part), WideString()};
-    if (AnsiToWide(key.ansi) != part) key.wide = std::move(part);
-    parts.push_back(std::move(key));
-    if (sep == WideString::npos) break;
-    start = sep + 1;
+IValue* SearchValueIn(IFolder* x, const PathKeys& parts, const char* kind) {
+  if (!x || parts.AnyEmpty()) return nullptr;
+  IValue* v = nullptr;
+  if (parts.size() == 1) {
+    v = FindValueByKey(*x, parts[0], true);
+  } else {
+    IFolder* f = FindFolderByKey(*x, parts[0], true);
+    for (size_t i = 1; f && i + 1 < parts.size(); ++i) f = FindFolderByKey(*f, parts[i], false);
+    if (f) v = FindValueByKey(*f, parts.back(), true);
   }
-  return parts;
+  return v && v->Type_() == kind ? v : nullptr;
 }
 
-Ref<IFolder> FindFolderBy(IFolder* f, const PathKey& key, bool recursive) {
-  return key.wide.empty() ? f->FindFolder(key.ansi, recursive) : FindFolderMatching(*f, NameKey(key.wide), recursive);
-}
-Ref<IValue> FindValueBy(IFolder* f, const PathKey& key, bool recursive) {
-  return key.wide.empty() ? f->FindValue(key.ansi, recursive) : FindValueMatching(*f, NameKey(key.wide), recursive);
+IFolder* SearchFolderIn(IFolder* x, const PathKeys& parts) {
+  if (!x || parts.AnyEmpty()) return nullptr;
+  IFolder* f = FindFolderByKey(*x, parts[0], true);
+  for (size_t i = 1; f && i < parts.size(); ++i) f = FindFolderByKey(*f, parts[i], true);
+  return f;
 }
 
 bool HasKind(const Ref<IValue>& v, const char* kind) { return v && v->Type_() == kind; }
-
-Ref<IValue> SearchValueIn(IFolder* x, const std::vector<PathKey>& parts, const char* kind) {
-  if (!x) return nullptr;
-  Ref<IValue> v;
-  if (parts.size() == 1) {
-    v = FindValueBy(x, parts[0], true);
-  } else {
-    Ref<IFolder> f = FindFolderBy(x, parts[0], true);
-    for (size_t i = 1; f && i + 1 < parts.size(); ++i) f = FindFolderBy(f.get(), parts[i], false);
-    if (f) v = FindValueBy(f.get(), parts.back(), true);
-  }
-  return HasKind(v, kind) ? v : nullptr;
-}
-
-Ref<IFolder> SearchFolderIn(IFolder* x, const std::vector<PathKey>& parts) {
-  if (!x) return nullptr;
-  Ref<IFolder> f = FindFolderBy(x, parts[0], true);
-  for (size_t i = 1; f && i < parts.size(); ++i) f = FindFolderBy(f.get(), parts[i], true);
-  return f;
-}
 
 // For a receiver's identification: the folder of the device it outputs to (the text of
 // its first own value "outputDevice"), or none.
@@ -133,17 +167,17 @@ bool StartsWithFolded(const AnsiString& text, const char* prefix) {
   return text.size() >= p.size() && SameName(text.substr(0, p.size()), p);
 }
 
-bool HasBasePrefix(const WideString& path) {
-  return path.size() >= 5 && SameName(path.substr(0, 5), WideString(u"base\\"));
+bool HasBasePrefix(std::u16string_view path) {
+  return path.size() >= 5 && SameName(WideString(path.substr(0, 5)), WideString(u"base\\"));
 }
 
-Ref<IValue> FindDeviceValue(const AnsiString& currentId, IFolder* root, const WideString& path, const char* kind) {
+Ref<IValue> FindDeviceValue(const AnsiString& currentId, IFolder* root, std::u16string_view path, const char* kind) {
   if (!root) return nullptr;
-  std::vector<PathKey> parts = SplitPath(path);
+  const PathKeys parts(path);
   if (!currentId.empty()) {
     if (Ref<IFolder> ident = root->FindFolder(currentId, true)) {
       IFolder* device = ident->Parent();
-      Ref<IValue> v;
+      IValue* v = nullptr;
       if (IsReceiver(device)) v = SearchValueIn(OutputDeviceFolder(root, ident.get()).get(), parts, kind);
       if (!v) v = SearchValueIn(device, parts, kind);
       if (v) return v;
@@ -152,13 +186,13 @@ Ref<IValue> FindDeviceValue(const AnsiString& currentId, IFolder* root, const Wi
   return SearchValueIn(root, parts, kind);
 }
 
-Ref<IFolder> FindDeviceFolder(const AnsiString& currentId, IFolder* root, const WideString& path) {
+Ref<IFolder> FindDeviceFolder(const AnsiString& currentId, IFolder* root, std::u16string_view path) {
   if (!root) return nullptr;
-  std::vector<PathKey> parts = SplitPath(path);
+  const PathKeys parts(path);
   if (!currentId.empty()) {
     if (Ref<IFolder> ident = root->FindFolder(currentId, true)) {
       IFolder* device = ident->Parent();
-      Ref<IFolder> f = IsReceiver(device) ? SearchFolderIn(OutputDeviceFolder(root, ident.get()).get(), parts)
+      IFolder* f = IsReceiver(device) ? SearchFolderIn(OutputDeviceFolder(root, ident.get()).get(), parts)
                                           : SearchFolderIn(device, parts);
       if (f) return f;
     }

@@ -14,6 +14,8 @@
 // the caller holds the handle's lock. Nothing here throws except on exhausted memory.
 #pragma once
 
+#include <string_view>
+
 #include "platform/env.h"
 #include "settings/folder.h"
 
@@ -25,8 +27,8 @@ inline constexpr char kKindInteger[] = "integer";
 inline constexpr char kKindBoolean[] = "boolean";
 inline constexpr char kKindBinary[] = "binary";
 
-Ref<IValue> FindDeviceValue(const AnsiString& currentId, IFolder* root, const WideString& path, const char* kind);
-Ref<IFolder> FindDeviceFolder(const AnsiString& currentId, IFolder* root, const WideString& path);
+Ref<IValue> FindDeviceValue(const AnsiString& currentId, IFolder* root, std::u16string_view path, const char* kind);
+Ref<IFolder> FindDeviceFolder(const AnsiString& currentId, IFolder* root, std::u16string_view path);
 
 // The appliance's read resolution of a bare value id: the temporary profile, the
 // active profiles of the custom groups, of the other selectable groups, the active
@@ -46,7 +48,7 @@ void ClearTemporaryOverride(IFolder* root, IValue* v);
 
 // True when path begins with "base\" (any case): appliance reads then skip the
 // profile resolution.
-bool HasBasePrefix(const WideString& path);
+bool HasBasePrefix(std::u16string_view path);
 
 // True when text begins with prefix, A to Z and the Latin-1 letters folded.
 bool StartsWithFolded(const AnsiString& text, const char* prefix);

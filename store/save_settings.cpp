@@ -10,8 +10,7 @@ void SaveSettings(TSettingsHandle& handle) {
   // Without a tree there is nothing worth storing, and an empty blob must not replace
   // the stored copies.
   if (handle.FFileName.empty() || !handle.FSettings) return;
-  Bytes blob = BuildSettingsBlob(handle);
-  WriteOutcome out = WriteStoredCopies(handle.FFileName, blob, &handle.FUnreadable);
+  WriteOutcome out = WriteStoredCopies(handle.FFileName, CurrentSettingsBlob(handle), &handle.FUnreadable);
   int32_t state = handle.FStoreState & ~(ORL_STORE_FILE_WRITTEN | ORL_STORE_REGISTRY_WRITTEN);
   state |= ORL_STORE_SAVED;
   if (out.file) state |= ORL_STORE_FILE_WRITTEN;

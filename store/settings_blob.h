@@ -13,4 +13,11 @@ namespace orl {
 // Empty when the handle holds no tree. The caller holds the handle's lock.
 Bytes BuildSettingsBlob(const TSettingsHandle& handle);
 
+// The same bytes, kept by the handle: the blob of the last save or export is reused,
+// with the current revision written into its header, while no settings tree has changed
+// since it was built (TreeChangeCount), the handle holds the same tree and the display
+// marker is as it was; otherwise it is built anew. The reference is valid until the
+// next call for the handle. The caller holds the handle's lock.
+const Bytes& CurrentSettingsBlob(TSettingsHandle& handle);
+
 }  // namespace orl

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "orlSettings.h"
@@ -15,6 +16,16 @@
 #include "store/stored_copies.h"
 
 namespace orl {
+
+// The blob last built from a handle's tree, and what it was built from: reused by the
+// next save or export while it still describes the tree (see CurrentSettingsBlob).
+struct LastSettingsBlob {
+  Bytes bytes;
+  const IFolder* root = nullptr;  // the tree it was built from (never followed)
+  uint64_t treeChanges = 0;       // TreeChangeCount() before it was built
+  bool markerMatters = false;     // whether the display marker changes its bytes
+  bool withoutDisplays = false;   // whether the marker was there then
+};
 
 struct TSettingsHandle {
   RecursiveLock FSection;
@@ -40,6 +51,8 @@ struct TSettingsHandle {
   // the last typed write (ORL_SET_*), for hosts that report them.
   int32_t FStoreState = 0;
   int32_t FSetResult = 0;
+  // The blob of the last save or export.
+  LastSettingsBlob FLastBlob;
 };
 
 // Adds one to the handle's revision, which stays at INT64_MAX once it is there: a
@@ -60,6 +73,11 @@ inline WideString HostText(const orlChar* s) {
   size_t n = 0;
   while (p[n]) ++n;
   return WideString(p, n);
+}
+// The same without a copy: valid while the host's text is.
+inline std::u16string_view HostTextView(const orlChar* s) {
+  if (!s) return std::u16string_view();
+  return std::u16string_view(reinterpret_cast<const char16_t*>(s));
 }
 inline char16_t* HostBuffer(orlChar* s) { return reinterpret_cast<char16_t*>(s); }
 

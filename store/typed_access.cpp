@@ -31,9 +31,9 @@ TypedValue TypedValue::Binary(Bytes v) {
   return t;
 }
 
-Ref<IValue> GetTypedValue(const AnsiString& currentId, IFolder* root, const WideString& path, const char* kind) {
+Ref<IValue> GetTypedValue(const AnsiString& currentId, IFolder* root, std::u16string_view path, const char* kind) {
   if (ApplianceMode()) {
-    if (path.find(u'\\') == WideString::npos) return FindTarnValue(root, WideToAnsi(path), kind);
+    if (path.find(u'\\') == std::u16string_view::npos) return FindTarnValue(root, WideToAnsi(WideString(path)), kind);
     if (HasBasePrefix(path)) return FindDeviceValue(currentId, root, path.substr(5), kind);
   }
   return FindDeviceValue(currentId, root, path, kind);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/env.h"
 #include "settings/folder.h"
@@ -29,7 +30,7 @@ struct TypedValue {
 // The value a Get export reads: in appliance mode a bare id goes through FindTarnValue
 // and a "base\" path skips the profiles; otherwise FindDeviceValue. None when the path
 // does not name a value of that kind.
-Ref<IValue> GetTypedValue(const AnsiString& currentId, IFolder* root, const WideString& path, const char* kind);
+Ref<IValue> GetTypedValue(const AnsiString& currentId, IFolder* root, std::u16string_view path, const char* kind);
 
 // Why SetTypedValue gave false (kDone when it gave true).
 enum class SetOutcome { kDone, kNotFound, kWrongKind, kOutOfRange };

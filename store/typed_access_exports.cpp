@@ -15,7 +15,7 @@ using namespace orl;
 namespace {
 
 Ref<IValue> Read(TSettingsHandle& h, const orlChar* path, const char* kind) {
-  return GetTypedValue(h.FID, h.FSettings.get(), HostText(path), kind);
+  return GetTypedValue(h.FID, h.FSettings.get(), HostTextView(path), kind);
 }
 
 // Writes, saves, and leaves the reason of the outcome for orlSettings_GetSetResult and,

@@ -16,9 +16,11 @@ namespace orl {
 
 namespace posix {
 
-std::string OwnModulePath() {
+namespace {
+
+std::string FindOwnModulePath() {
   Dl_info info{};
-  if (::dladdr(reinterpret_cast<void*>(&OwnModulePath), &info) == 0 || !info.dli_fname || !*info.dli_fname) {
+  if (::dladdr(reinterpret_cast<void*>(&FindOwnModulePath), &info) == 0 || !info.dli_fname || !*info.dli_fname) {
     return {};
   }
   std::string path = info.dli_fname;
@@ -30,6 +32,16 @@ std::string OwnModulePath() {
       std::free(real);
     }
   }
+  return path;
+}
+
+}  // namespace
+
+// The module does not move while it is loaded: asked once (a relative name is resolved
+// against the folder the process started in), since the tree writer asks on every save
+// and export.
+std::string OwnModulePath() {
+  static const std::string path = FindOwnModulePath();
   return path;
 }
 

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "orlSettings.h"
+#include "platform/env_wrapper.h"
 #include "settings/appliance_mode.h"
 #include "settings/default_settings.h"
 #include "settings/folder.h"
@@ -180,6 +182,80 @@ TEST_P(GoldenBlobs, BlobExportAndSaveGiveTheCheckedInBytes) {
   const Bytes exported(static_cast<const char*>(data), static_cast<size_t>(size));
   LocalFree(data);
   EXPECT_TRUE(exported == next) << g.file << " export after save: " << FirstDifference(exported, next);
+}
+
+// Reports the display marker in the library's folder when asked to.
+class MarkerEnv : public EnvWrapper {
+ public:
+  bool marker = false;
+  WideString ModuleFolder() override { return u"modfolder"; }
+  bool FileExists(const WideString& path) override {
+    return marker && path == WideString(u"modfolder") + PathSeparator() + u"dontSaveDisplays";
+  }
+};
+
+Bytes Exported(TSettingsHandle& handle) {
+  void* data = nullptr;
+  int32_t size = 0;
+  if (!orlSettings_Export(ToOrlHandle(&handle), &data, &size)) return Bytes();
+  Bytes out(static_cast<const char*>(data), static_cast<size_t>(size));
+  LocalFree(data);
+  return out;
+}
+
+// The handle serves the blob it built before while nothing changed; every kind of
+// change to the tree (or the display marker) must show in the next export.
+TEST(ReusedBlob, FollowsEveryChange) {
+  MarkerEnv env;
+  ScopedEnv scoped(&env);
+  SetApplianceModeForTesting(false);
+  TSettingsHandle handle;
+  handle.FSettings = GoldenTree(false, 1);
+  IFolder* root = handle.FSettings.get();
+  IFolder* kinds = root->FindFolder("goldenKinds", false).get();
+  IFolder* devices = root->FindFolder("devices", false).get();
+  auto* device = As<IDevice>(kinds->FindFolder("0123456789ABCDEF", false));
+  auto* ident = As<IID>(kinds->FindFolder("FEDCBA9876543210", true));
+  ASSERT_TRUE(kinds && devices && device && ident);
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"integer", [&] { As<IIntegerValue>(kinds->FindValue("number", false))->SetValue_(7); }},
+      {"string", [&] { As<IStringValue>(kinds->FindValue("text", false))->SetValue_(u"x"); }},
+      {"boolean", [&] { As<IBooleanValue>(kinds->FindFolder("profile1", true)->FindValue("activeProfile", false))->SetValue_(true); }},
+      {"binary", [&] { As<IBinaryValue>(kinds->FindValue("bytes", false))->SetValue_(Bytes("z", 1)); }},
+      {"assign", [&] { As<IIntegerValue>(kinds->FindValue("number", false))->AssignValue(
+                           MakeRef<TIIntegerValue>("n", "n", u"", "", 9, "", 0, 0).get()); }},
+      {"add folder", [&] { kinds->AddFolder(MakeRef<TISimpleFolder>("new", u"new", "NoneTab", 1, 1, u"", "", nullptr)); }},
+      {"insert folder", [&] { kinds->InsertFolder(0, MakeRef<TISimpleFolder>("ins", u"ins", "NoneTab", 1, 1, u"", "", nullptr)); }},
+      {"delete folder", [&] { kinds->DeleteFolder("new"); }},
+      {"add value", [&] { kinds->AddValue(MakeRef<TIIntegerValue>("added", "added", u"", "", 1, "", 0, 0)); }},
+      {"delete value", [&] { kinds->DeleteValue("added"); }},
+      {"rename id", [&] { kinds->SetID("goldenKinds2"); }},
+      {"rename", [&] { kinds->SetName(u"Renamed"); }},
+      {"device type", [&] { device->SetDeviceType("receiver"); }},
+      {"active", [&] { ident->SetActive(false); }},
+      {"render target", [&] { ident->SetRenderTarget(false); }},
+      {"device folder", [&] { devices->AddFolder(MakeRef<TIDevice>("D1", u"D1", "DeviceTab", 1, 1, u"", "", nullptr, "display")); }},
+      {"marker", [&] { env.marker = true; }},
+      {"marker gone", [&] { env.marker = false; }},
+      {"delete all values", [&] { kinds->DeleteAllValues(); }},
+      {"new tree", [&] { handle.FSettings = GoldenTree(false, 1); }},
+  };
+  Bytes before = Exported(handle);
+  for (const Change& c : changes) {
+    c.apply();
+    const Bytes after = Exported(handle);
+    EXPECT_TRUE(after == BuildSettingsBlob(handle)) << c.what;
+    EXPECT_FALSE(after == before) << c.what << " did not show";
+    before = after;
+  }
+  // A revision change alone is patched into the same bytes.
+  ++handle.FSettingsNo;
+  EXPECT_TRUE(Exported(handle) == BuildSettingsBlob(handle));
 }
 
 INSTANTIATE_TEST_SUITE_P(PerEdition, GoldenBlobs,
