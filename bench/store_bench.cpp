@@ -3,10 +3,10 @@
 //   - orlSettings_Init from a file and a registry copy, against reading the two
 //     copies' bytes;
 //   - orlSettings_GetInteger of a value three folders deep, against a hash-map lookup
-//     of the same path;
+//     of the same path with the key built per call;
 //   - orlSettings_SetInteger, which saves, against writing the same blob bytes to the
 //     same two places with the same atomic method;
-//   - orlSettings_Export, against a memcpy of the blob;
+//   - orlSettings_Export, against malloc and memcpy of the blob it returns;
 //   - Init and a save on trees 1x, 10x and 100x the default size, the growth made of
 //     appliance profile pages (a custom profile group whose profiles hold every page
 //     with every value), renderer profiles (a group over the processing pages) or
@@ -239,9 +239,14 @@ BENCHMARK(BM_GetInteger)->UseManualTime()->Unit(benchmark::kNanosecond);
 void BM_Export(benchmark::State& state) {
   const int growth = static_cast<int>(state.range(0));
   int values = 0;
-  Bytes blob = BlobOf(GrownTree(growth, 1, &values).get(), 5);
-  WriteBothCopies(blob);
+  WriteBothCopies(BlobOf(GrownTree(growth, static_cast<int>(state.range(1)), &values).get(), 5));
   orlHandle h = orlSettings_Init(Host(SettingsFile()), nullptr, nullptr);
+  // The floor copies what the export hands out.
+  void* first = nullptr;
+  int32_t firstSize = 0;
+  orlSettings_Export(h, &first, &firstSize);
+  const Bytes blob(static_cast<const char*>(first), static_cast<size_t>(firstSize));
+  LocalFree(first);
   double own = 0, floor = 0;
   for (auto _ : state) {
     auto start = Clock::now();
@@ -266,7 +271,15 @@ void BM_Export(benchmark::State& state) {
   state.counters["memcpy_us"] = floor / state.iterations() * 1e6;
   state.counters["ratio"] = own / floor;
 }
-BENCHMARK(BM_Export)->Arg(kRendererProfiles)->Arg(kAppliancePages)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Args: growth, factor. The device rows hold device folders, so each export also asks
+// whether the display marker is there.
+BENCHMARK(BM_Export)
+    ->Args({kRendererProfiles, 1})
+    ->Args({kAppliancePages, 1})
+    ->Args({kRendererDevices, 10})
+    ->Args({kRendererProfiles, 100})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace orl

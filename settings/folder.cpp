@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "settings/name_match.h"
+#include "settings/own_indexes.h"
 #include "settings/tree_changes.h"
 
 namespace orl {
@@ -82,7 +83,7 @@ bool TIFolder::AddFolder(const Ref<IFolder>& newFolder) {
   }
   FFolders.insert(FFolders.begin() + static_cast<ptrdiff_t>(index), newFolder);
   newFolder->SetParent(this);
-  NoteTreeChange();
+  NoteTreeShapeChange();
   return true;
 }
 
@@ -90,7 +91,7 @@ bool TIFolder::InsertFolder(int32_t index, const Ref<IFolder>& newFolder) {
   if (!newFolder || index < 0 || index > FolderCount()) return false;
   FFolders.insert(FFolders.begin() + index, newFolder);
   newFolder->SetParent(this);
-  NoteTreeChange();
+  NoteTreeShapeChange();
   return true;
 }
 
@@ -99,7 +100,7 @@ bool TIFolder::DeleteFolder(const AnsiString& id) {
   if (it == FFolders.end()) return false;
   Ref<IFolder> removed = *it;
   FFolders.erase(it);
-  NoteTreeChange();
+  NoteTreeShapeChange();
   if (removed->Parent() == static_cast<IFolder*>(this)) removed->SetParent(nullptr);
   return true;
 }
@@ -107,7 +108,7 @@ bool TIFolder::DeleteFolder(const AnsiString& id) {
 bool TIFolder::AddValue(const Ref<IValue>& newValue) {
   if (!newValue) return false;
   FValues.push_back(newValue);
-  NoteTreeChange();
+  NoteTreeShapeChange();
   newValue->SetParent(this);
   return true;
 }
@@ -117,7 +118,7 @@ bool TIFolder::DeleteValue(const AnsiString& id) {
   if (it == FValues.end()) return false;
   Ref<IValue> removed = *it;
   FValues.erase(it);
-  NoteTreeChange();
+  NoteTreeShapeChange();
   if (removed->GetParent() == static_cast<IFolder*>(this)) removed->SetParent(nullptr);
   return true;
 }
@@ -126,7 +127,7 @@ bool TIFolder::DeleteAllValues() {
   if (FValues.empty()) return false;
   std::vector<Ref<IValue>> removed;
   removed.swap(FValues);
-  NoteTreeChange();
+  NoteTreeShapeChange();
   for (const Ref<IValue>& v : removed)
     if (v->GetParent() == static_cast<IFolder*>(this)) v->SetParent(nullptr);
   return true;
@@ -134,12 +135,12 @@ bool TIFolder::DeleteAllValues() {
 
 void TIFolder::SetID(const AnsiString& id) {
   FID = id;
-  NoteTreeChange();
+  NoteTreeShapeChange();
 }
 
 void TIFolder::SetName(const WideString& name) {
   FName = name;
-  NoteTreeChange();
+  NoteTreeShapeChange();
 }
 
 bool TIFolder::ActivateProfiles(const WideString& profileName) {

@@ -25,9 +25,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/env.h"
+#include "settings/name_match.h"
 #include "settings/ref.h"
 #include "settings/value.h"
 
@@ -71,6 +73,11 @@ class IFolder : public virtual IInterface {
   // The same, borrowed (no reference taken): valid while the folder lists the entry.
   virtual IFolder* FolderAt(int32_t index) const = 0;
   virtual IValue* ValueAt(int32_t index) const = 0;
+  // The first own child folder / own value whose id or display name matches a folded
+  // key (borrowed), or null (always for an empty key): the first step of FindFolder
+  // and FindValue.
+  virtual IFolder* FindOwnFolder(FoldedName key) const = 0;
+  virtual IValue* FindOwnValue(FoldedName key) const = 0;
   // The first child folder (then, if recursive, descendant) whose id or display name
   // matches; the folder itself is never a candidate; an empty key finds nothing.
   virtual Ref<IFolder> FindFolder(const AnsiString& idOrName, bool recursive) const = 0;
@@ -230,6 +237,10 @@ class TIFolder : public virtual IFolder {
   IValue* ValueAt(int32_t index) const override {
     return index < 0 || index >= ValueCount() ? nullptr : FValues[static_cast<size_t>(index)].get();
   }
+  // Long lists are searched through an index built on first use and rebuilt after any
+  // change of some tree's shape (TreeShapeChangeCount).
+  IFolder* FindOwnFolder(FoldedName key) const override;
+  IValue* FindOwnValue(FoldedName key) const override;
   Ref<IFolder> FindFolder(const AnsiString& idOrName, bool recursive) const override;
   Ref<IValue> FindValue(const AnsiString& idOrName, bool recursive) const override;
   AnsiString FindValueParentPageId(const AnsiString& valueId) const override;
@@ -285,7 +296,9 @@ class TIFolder : public virtual IFolder {
   std::vector<Ref<IValue>> FValues;
 
  private:
+  struct OwnIndexes;
   mutable std::atomic<uint32_t> refs_{0};
+  mutable std::unique_ptr<OwnIndexes> index_;
 };
 
 // True when id is one of the fixed profileable page ids (case-sensitive).

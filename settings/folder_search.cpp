@@ -3,6 +3,9 @@
 // The walk borrows every pointer: nothing is counted while searching.
 #include "settings/folder_search.h"
 
+#include "settings/own_indexes.h"
+#include "settings/tree_changes.h"
+
 namespace orl {
 
 namespace {
@@ -22,12 +25,9 @@ const IFolder* ActiveProfileOf(const IFolder& f) {
 }
 
 IFolder* FolderSearch(const IFolder& f, FoldedName key, bool recursive) {
-  const int32_t n = f.FolderCount();
-  for (int32_t i = 0; i < n; ++i) {
-    IFolder* child = f.FolderAt(i);
-    if (key.Matches(child->GetID()) || key.Matches(child->GetName())) return child;
-  }
+  if (IFolder* own = f.FindOwnFolder(key)) return own;
   if (!recursive) return nullptr;
+  const int32_t n = f.FolderCount();
   if (const IFolder* active = ActiveProfileOf(f)) return FolderSearch(*active, key, true);
   for (int32_t i = 0; i < n; ++i)
     if (IFolder* found = FolderSearch(*f.FolderAt(i), key, true)) return found;
@@ -35,13 +35,9 @@ IFolder* FolderSearch(const IFolder& f, FoldedName key, bool recursive) {
 }
 
 IValue* ValueSearch(const IFolder& f, FoldedName key, bool recursive, const IFolder** holder) {
-  const int32_t values = f.ValueCount();
-  for (int32_t i = 0; i < values; ++i) {
-    IValue* v = f.ValueAt(i);
-    if (key.Matches(v->ID()) || key.Matches(v->Name())) {
-      *holder = &f;
-      return v;
-    }
+  if (IValue* own = f.FindOwnValue(key)) {
+    *holder = &f;
+    return own;
   }
   if (!recursive) return nullptr;
   if (const IFolder* active = ActiveProfileOf(f)) return ValueSearch(*active, key, true, holder);
@@ -51,7 +47,50 @@ IValue* ValueSearch(const IFolder& f, FoldedName key, bool recursive, const IFol
   return nullptr;
 }
 
+// Lists shorter than this are compared one by one: cheaper than an index.
+constexpr size_t kIndexFrom = 8;
+
 }  // namespace
+
+IFolder* TIFolder::FindOwnFolder(FoldedName key) const {
+  if (key.empty()) return nullptr;
+  auto matches = [&](const IFolder* c) { return key.Matches(c->GetID()) || key.Matches(c->GetName()); };
+  if (FFolders.size() < kIndexFrom) {
+    for (const Ref<IFolder>& c : FFolders)
+      if (matches(c.get())) return c.get();
+    return nullptr;
+  }
+  if (!index_) index_ = std::make_unique<OwnIndexes>();
+  const uint64_t shape = TreeShapeChangeCount();
+  if (index_->foldersShape != shape) {
+    index_->folders.Build(
+        FolderCount(), [&](int32_t i) { return FoldedHash(FFolders[i]->GetID()); },
+        [&](int32_t i) { return FoldedHash(FFolders[i]->GetName()); });
+    index_->foldersShape = shape;
+  }
+  const int32_t i = index_->folders.Find(key.hash(), [&](int32_t i) { return matches(FFolders[i].get()); });
+  return i < 0 ? nullptr : FFolders[i].get();
+}
+
+IValue* TIFolder::FindOwnValue(FoldedName key) const {
+  if (key.empty()) return nullptr;
+  auto matches = [&](const IValue* v) { return key.Matches(v->ID()) || key.Matches(v->Name()); };
+  if (FValues.size() < kIndexFrom) {
+    for (const Ref<IValue>& v : FValues)
+      if (matches(v.get())) return v.get();
+    return nullptr;
+  }
+  if (!index_) index_ = std::make_unique<OwnIndexes>();
+  const uint64_t shape = TreeShapeChangeCount();
+  if (index_->valuesShape != shape) {
+    index_->values.Build(
+        ValueCount(), [&](int32_t i) { return FoldedHash(FValues[i]->ID()); },
+        [&](int32_t i) { return FoldedHash(FValues[i]->Name()); });
+    index_->valuesShape = shape;
+  }
+  const int32_t i = index_->values.Find(key.hash(), [&](int32_t i) { return matches(FValues[i].get()); });
+  return i < 0 ? nullptr : FValues[i].get();
+}
 
 IFolder* FindFolderByKey(const IFolder& f, FoldedName key, bool recursive) {
   return key.empty() ? nullptr : FolderSearch(f, key, recursive);

@@ -30,6 +30,20 @@ bool FoldedName::MatchesAnsi(const AnsiString& s) const {
   }
 }
 
+uint32_t FoldedHash(const WideString& s) {
+  uint32_t h = FoldedName::kHashStart;
+  for (char16_t c : s) h = FoldedName::HashStep(h, FoldNameChar(c));
+  return h;
+}
+
+uint32_t FoldedHash(const AnsiString& s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return FoldedHash(AnsiToWide(s));
+  uint32_t h = FoldedName::kHashStart;
+  for (unsigned char c : s) h = FoldedName::HashStep(h, FoldNameChar(c));
+  return h;
+}
+
 void NameKey::Fold(std::u16string_view key) {
   size_ = key.size();
   char16_t* out = inline_;
@@ -38,6 +52,7 @@ void NameKey::Fold(std::u16string_view key) {
     out = heap_.data();
   }
   for (size_t i = 0; i < size_; ++i) out[i] = FoldNameChar(key[i]);
+  hash_ = FoldedName::HashFolded(out, size_);
 }
 
 NameKey::NameKey(std::u16string_view key) { Fold(key); }
@@ -58,6 +73,7 @@ NameKey::NameKey(const AnsiString& key) {
     out = heap_.data();
   }
   for (size_t i = 0; i < size_; ++i) out[i] = FoldNameChar(static_cast<unsigned char>(key[i]));
+  hash_ = FoldedName::HashFolded(out, size_);
 }
 
 void AppendFoldedPathComponent(std::u16string_view component, WideString* out) {

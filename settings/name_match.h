@@ -4,6 +4,7 @@
 // stand for in the 8-bit code page (AnsiToWide).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/env.h"
@@ -27,8 +28,19 @@ inline bool SameName(const AnsiString& a, const WideString& b) { return SameName
 class FoldedName {
  public:
   FoldedName() = default;
-  FoldedName(const char16_t* folded, size_t size) : p_(folded), n_(size) {}
+  FoldedName(const char16_t* folded, size_t size) : p_(folded), n_(size), hash_(HashFolded(folded, size)) {}
+  FoldedName(const char16_t* folded, size_t size, uint32_t hash) : p_(folded), n_(size), hash_(hash) {}
   bool empty() const { return n_ == 0; }
+  // The hash of the folded characters (FoldedHash of every text that matches).
+  uint32_t hash() const { return hash_; }
+  // FNV-1a over the folded code units.
+  static constexpr uint32_t kHashStart = 2166136261u;
+  static constexpr uint32_t HashStep(uint32_t h, char16_t folded) { return (h ^ folded) * 16777619u; }
+  static uint32_t HashFolded(const char16_t* folded, size_t size) {
+    uint32_t h = kHashStart;
+    for (size_t i = 0; i < size; ++i) h = HashStep(h, folded[i]);
+    return h;
+  }
   // An 8-bit text never has fewer bytes than the code units it stands for.
   bool Matches(const AnsiString& s) const { return s.size() >= n_ && MatchesAnsi(s); }
   bool Matches(const WideString& s) const {
@@ -43,7 +55,12 @@ class FoldedName {
 
   const char16_t* p_ = nullptr;
   size_t n_ = 0;
+  uint32_t hash_ = 0;
 };
+
+// The hash a FoldedName of the text would have: texts that match a key hash as it does.
+uint32_t FoldedHash(const AnsiString& s);
+uint32_t FoldedHash(const WideString& s);
 
 // A search key folded once for many comparisons; short keys need no allocation.
 class NameKey {
@@ -57,7 +74,7 @@ class NameKey {
   NameKey& operator=(const NameKey&) = delete;
 
   bool empty() const { return size_ == 0; }
-  FoldedName view() const { return FoldedName(data(), size_); }
+  FoldedName view() const { return FoldedName(data(), size_, hash_); }
   operator FoldedName() const { return view(); }  // NOLINT: a key is usable wherever a view is
   bool Matches(const AnsiString& s) const { return view().Matches(s); }
   bool Matches(const WideString& s) const { return view().Matches(s); }
@@ -69,6 +86,7 @@ class NameKey {
 
   char16_t inline_[kInline];
   size_t size_ = 0;
+  uint32_t hash_ = 0;
   WideString heap_;
 };
 

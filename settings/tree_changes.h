@@ -15,8 +15,16 @@
 namespace orl {
 
 inline std::atomic<uint64_t> gTreeChanges{0};
+// The part of those changes that alters which entry a search by id or name finds in a
+// folder's own lists: entries added or removed, ids and display names replaced.
+inline std::atomic<uint64_t> gTreeShapeChanges{0};
 
 inline uint64_t TreeChangeCount() { return gTreeChanges.load(std::memory_order_acquire); }
+inline uint64_t TreeShapeChangeCount() { return gTreeShapeChanges.load(std::memory_order_acquire); }
 inline void NoteTreeChange() { gTreeChanges.fetch_add(1, std::memory_order_acq_rel); }
+inline void NoteTreeShapeChange() {
+  gTreeShapeChanges.fetch_add(1, std::memory_order_acq_rel);
+  NoteTreeChange();
+}
 
 }  // namespace orl

@@ -18,27 +18,25 @@ namespace {
 class PathKeys {
  public:
   explicit PathKeys(std::u16string_view path) {
-    bool ascii = path.size() <= kInline;
-    for (size_t i = 0; ascii && i < path.size(); ++i) ascii = path[i] < 0x80;
-    if (ascii) {
-      for (size_t i = 0; i < path.size(); ++i) inline_[i] = FoldNameChar(path[i]);
+    // One pass for the usual path: ASCII, folded, split and hashed together.
+    if (path.size() <= kInline && FoldAscii(path)) {
       text_ = inline_;
+      return;
     }
+    count_ = 0;
+    anyEmpty_ = false;
+    more_.clear();
     size_t start = 0;
     for (;;) {
       size_t sep = path.find(u'\\', start);
       const size_t end = sep == std::u16string_view::npos ? path.size() : sep;
-      if (ascii) {
-        Add(start, end - start);
-      } else {
-        const size_t at = heap_.size();
-        AppendFoldedPathComponent(path.substr(start, end - start), &heap_);
-        Add(at, heap_.size() - at);
-      }
+      const size_t at = heap_.size();
+      AppendFoldedPathComponent(path.substr(start, end - start), &heap_);
+      Add(heap_.data(), at, heap_.size() - at);
       if (sep == std::u16string_view::npos) break;
       start = sep + 1;
     }
-    if (!ascii) text_ = heap_.data();
+    text_ = heap_.data();
   }
   PathKeys(const PathKeys&) = delete;
   PathKeys& operator=(const PathKeys&) = delete;
@@ -46,7 +44,7 @@ class PathKeys {
   size_t size() const { return count_; }
   FoldedName operator[](size_t i) const {
     const Part& p = i < kParts ? parts_[i] : more_[i - kParts];
-    return FoldedName(text_ + p.begin, p.size);
+    return FoldedName(text_ + p.begin, p.size, p.hash);
   }
   FoldedName back() const { return (*this)[count_ - 1]; }
   // An empty component matches nothing, so such a path never resolves.
@@ -57,13 +55,40 @@ class PathKeys {
   static constexpr size_t kParts = 12;
   struct Part {
     size_t begin, size;
+    uint32_t hash;
   };
-  void Add(size_t begin, size_t size) {
+  void Add(const char16_t* text, size_t begin, size_t size) {
+    AddHashed(begin, size, FoldedName::HashFolded(text + begin, size));
+  }
+
+  // Folds an ASCII path into inline_ with its parts; false at the first code unit
+  // above 0x7F.
+  bool FoldAscii(std::u16string_view path) {
+    uint32_t h = FoldedName::kHashStart;
+    size_t begin = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+      const char16_t c = path[i];
+      if (c >= 0x80) return false;
+      if (c == u'\\') {
+        AddHashed(begin, i - begin, h);
+        begin = i + 1;
+        h = FoldedName::kHashStart;
+        continue;
+      }
+      const char16_t f = FoldNameChar(c);
+      inline_[i] = f;
+      h = FoldedName::HashStep(h, f);
+    }
+    AddHashed(begin, path.size() - begin, h);
+    return true;
+  }
+  void AddHashed(size_t begin, size_t size, uint32_t hash) {
     if (size == 0) anyEmpty_ = true;
+    const Part part{begin, size, hash};
     if (count_ < kParts)
-      parts_[count_] = Part{begin, size};
+      parts_[count_] = part;
     else
-      more_.push_back(Part{begin, size});
+      more_.push_back(part);
     ++count_;
   }
 
