@@ -14,18 +14,16 @@ namespace orl {
 namespace {
 
 // The components of a path, each folded once as the tree's searches compare them. A
-// path of up to kInline ASCII code units and kParts components lives on the stack.
+// path of up to kInline code units and kParts components lives on the stack.
 class PathKeys {
  public:
   explicit PathKeys(std::u16string_view path) {
-    // One pass for the usual path: ASCII, folded, split and hashed together.
-    if (path.size() <= kInline && FoldAscii(path)) {
+    // One pass for the usual (short) path: folded, split and hashed together.
+    if (path.size() <= kInline) {
+      FoldInline(path);
       text_ = inline_;
       return;
     }
-    count_ = 0;
-    anyEmpty_ = false;
-    more_.clear();
     size_t start = 0;
     for (;;) {
       size_t sep = path.find(u'\\', start);
@@ -61,14 +59,12 @@ class PathKeys {
     AddHashed(begin, size, FoldedName::HashFolded(text + begin, size));
   }
 
-  // Folds an ASCII path into inline_ with its parts; false at the first code unit
-  // above 0x7F.
-  bool FoldAscii(std::u16string_view path) {
+  // Folds a path of at most kInline code units into inline_ with its parts.
+  void FoldInline(std::u16string_view path) {
     uint32_t h = FoldedName::kHashStart;
     size_t begin = 0;
     for (size_t i = 0; i < path.size(); ++i) {
       const char16_t c = path[i];
-      if (c >= 0x80) return false;
       if (c == u'\\') {
         AddHashed(begin, i - begin, h);
         begin = i + 1;
@@ -80,7 +76,6 @@ class PathKeys {
       h = FoldedName::HashStep(h, f);
     }
     AddHashed(begin, path.size() - begin, h);
-    return true;
   }
   void AddHashed(size_t begin, size_t size, uint32_t hash) {
     if (size == 0) anyEmpty_ = true;
