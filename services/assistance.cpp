@@ -22,12 +22,22 @@ std::optional<Bytes> FetchAssistanceRecord(const AnsiString& serial) {
   if (second == Bytes::npos || answer.find('\0', second + 1) != Bytes::npos) return std::nullopt;
   Bytes f1 = answer.substr(0, first), f2 = answer.substr(first + 1, second - first - 1);
   Bytes f3 = answer.substr(second + 1);
+  // A third field that nothing vouches for (not base64, shorter than a signed block, a
+  // bad signature, a key stored without signing) gives an empty third text; the date
+  // and the first key still come back.
   if (!f3.empty()) {
-    Bytes decoded;
-    if (!Base64Decode(f3, &decoded) || decoded.size() < kSignedBlock) return std::nullopt;
-    RsaRecovery r = RsaRecoverType1(config.assistKeyPem, decoded.substr(0, kSignedBlock));
-    // Only a well-formed signature vouches for the key.
-    f3 = r.wellFormed ? r.message + decoded.substr(kSignedBlock) : Bytes();
+    Bytes decoded, verified;
+    if (Base64Decode(f3, &decoded) && decoded.size() >= kSignedBlock) {
+      RsaRecovery r = RsaRecoverType1(config.assistKeyPem, decoded.substr(0, kSignedBlock));
+      // The signed message is the key's first kSignedPrefix bytes: exactly that many when
+      // more of the key follows the block, at most that many when none does, with the
+      // padding filling the rest of the block. Bytes after a shorter message would let a
+      // key with a small public exponent be forged without the private key.
+      bool more = decoded.size() > kSignedBlock;
+      bool length = more ? r.message.size() == kSignedPrefix : r.message.size() <= kSignedPrefix;
+      if (r.wellFormed && length) verified = r.message + decoded.substr(kSignedBlock);
+    }
+    f3 = std::move(verified);
   }
   Bytes record = f1;
   record += '\0';

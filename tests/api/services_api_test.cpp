@@ -63,12 +63,17 @@ class ServicesApi : public ::testing::TestWithParam<FakeWebService::Scheme> {
 };
 
 TEST_P(ServicesApi, AssistanceRecordRoundTrip) {
-  ASSERT_TRUE(orlSettings_CheckProfile3("SN-1", "2024-06-01", "key one", "", ""));
-  EXPECT_EQ(Field("assistKey1"), "key one");
-  char* record = orlSettings_CheckProfile2("SN-1");
-  ASSERT_NE(record, nullptr);
-  EXPECT_EQ(std::string(record, 20), std::string("2024-06-01\0key one\0\0", 20));
-  LocalFree(record);
+  // Without a private key the second key goes out unsigned, so nothing vouches for it
+  // when it comes back: an empty third text, the date and first key kept.
+  for (const char* key2 : {"", "key two"}) {
+    ASSERT_TRUE(orlSettings_CheckProfile3("SN-1", "2024-06-01", "key one", key2, ""));
+    EXPECT_EQ(Field("assistKey1"), "key one");
+    EXPECT_EQ(Field("assistKey2"), key2);
+    char* record = orlSettings_CheckProfile2("SN-1");
+    ASSERT_NE(record, nullptr) << key2;
+    EXPECT_EQ(std::string(record, 20), std::string("2024-06-01\0key one\0\0", 20));
+    LocalFree(record);
+  }
 }
 
 TEST_P(ServicesApi, AssistanceAnswerWithTwoOrFourFieldsGivesNull) {

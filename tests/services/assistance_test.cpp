@@ -55,11 +55,19 @@ TEST_P(Assistance, AnswerNeedsExactlyThreeFields) {
   EXPECT_EQ(testing::FieldOf(testing::LastRequest(*service), "serialNumber"), "SN");
 }
 
-TEST_P(Assistance, MalformedThirdFieldGivesNull) {
-  service->SetFixedAnswer(kGet, Bytes("d\0k\0QUJD*REVG", 13));  // a stray character
-  EXPECT_FALSE(FetchAssistanceRecord("SN").has_value());
-  service->SetFixedAnswer(kGet, Bytes("d\0k\0", 4) + Base64Encode(Bytes(255, 'x')));  // shorter than a block
-  EXPECT_FALSE(FetchAssistanceRecord("SN").has_value());
+TEST_P(Assistance, UnverifiableThirdFieldGivesAnEmptyThirdText) {
+  // The date and the first key survive whatever the third field holds.
+  ASSERT_TRUE(StoreAssistanceRecord("SN-2", "2024-07-08", "key one", "key two", ""));
+  EXPECT_EQ(FetchAssistanceRecord("SN-2"), Record("2024-07-08", "key one", ""));
+  const Bytes cases[] = {
+      "QUJD*REVG",                       // a stray character: not base64
+      Base64Encode(Bytes(255, 'x')),     // shorter than a signed block
+      "plain key",                       // stored without a private key
+  };
+  for (const Bytes& third : cases) {
+    service->SetFixedAnswer(kGet, Bytes("d\0k\0", 4) + third);
+    EXPECT_EQ(FetchAssistanceRecord("SN"), Record("d", "k", "")) << third;
+  }
 }
 
 TEST_P(SignedAssistance, StoredKeyIsSignedAndComesBackRecovered) {
@@ -90,6 +98,36 @@ TEST_P(SignedAssistance, ShortKeyIsSignedWhole) {
 TEST_P(SignedAssistance, KeySignedByAnotherKeyIsNotReturned) {
   service->SetAssistRecord("SN", "d", "k1", Base64Encode(testing::OpensslSign(testing::OtherKeys(), "forged") + "tail"));
   EXPECT_EQ(FetchAssistanceRecord("SN"), Record("d", "k1", ""));
+}
+
+// A block 00 01, eight FF bytes, 00, a short message and then anything: with the public
+// exponent 3 its cube root is a signature anyone can make without the private key. Made
+// with s = the smallest integer whose cube is at least the block with zeros after the
+// message ("forged assistance key"); s^3 stays below any 2048-bit modulus.
+Bytes SmallExponentForgery() {
+  static const char kHex[] =
+      "32cbfd4a7adc7905583f41b020e3119f0d8b9c46f44fb3505a95fa654b96e4ab786f64c6725d30f5a4349596b1aec1a66062e3e0716c"
+      "9ba1cb25d3e5e39c3e8beccc4917ffd194a2eef99467000e361c4a9f963906";
+  Bytes s;
+  for (size_t i = 0; kHex[i]; i += 2) s += char(std::stoi(std::string(kHex + i, 2), nullptr, 16));
+  return Bytes(256 - s.size(), '\0') + s;
+}
+
+TEST_P(SignedAssistance, SignatureWithBytesAfterTheMessageIsNotAccepted) {
+  env.vars["ORL_SERVICE_ASSIST_KEY"] = testing::SmallExponentKeys().publicPkcs1Pem;
+  Bytes forged = SmallExponentForgery();
+  // The forgery is what it claims: libcrypto recovers the message with garbage after it.
+  const std::string recovered = testing::OpensslRecover(testing::SmallExponentKeys(), forged);
+  ASSERT_EQ(recovered.rfind("forged assistance key", 0), 0u);
+  ASSERT_GT(recovered.size(), 100u);
+  for (const Bytes& tail : {Bytes(), Bytes("rest of the key")}) {
+    service->SetAssistRecord("SN", "d", "k1", Base64Encode(forged + tail));
+    EXPECT_EQ(FetchAssistanceRecord("SN"), Record("d", "k1", "")) << tail;
+  }
+  // A real signature of the same key still passes.
+  Bytes key2 = "genuine key";
+  service->SetAssistRecord("SN", "d", "k1", Base64Encode(testing::OpensslSign(testing::SmallExponentKeys(), key2)));
+  EXPECT_EQ(FetchAssistanceRecord("SN"), Record("d", "k1", key2));
 }
 
 TEST_P(Assistance, WithoutPrivateKeyTheKeyIsSentAsGiven) {

@@ -132,7 +132,7 @@ bool HaveCryptoTools() {
 
 namespace {
 
-TestKeys MakeKeys() {
+TestKeys MakeKeys(const char* exponentOption = "") {
   if (!HaveCryptoTools()) return {};  // no keys without the tools; the caller skips
   static TempFolder folder;  // lives for the program
   static int n = 0;
@@ -143,7 +143,7 @@ TestKeys MakeKeys() {
   k.publicSpkiFile = dir / "public.pem";
   fs::path pkcs1 = dir / "public-pkcs1.pem";
   std::string q = "'";
-  bool ok = Shell("openssl genrsa -traditional -out " + q + k.privateFile.string() + q + " 2048 2>/dev/null") == 0 &&
+  bool ok = Shell(std::string("openssl genrsa -traditional ") + exponentOption + " -out " + q + k.privateFile.string() + q + " 2048 2>/dev/null") == 0 &&
             Shell("openssl rsa -in " + q + k.privateFile.string() + q + " -RSAPublicKey_out -out " + q +
                   pkcs1.string() + q + " 2>/dev/null") == 0 &&
             Shell("openssl rsa -in " + q + k.privateFile.string() + q + " -pubout -out " + q +
@@ -176,6 +176,11 @@ const TestKeys& Keys() {
 
 const TestKeys& OtherKeys() {
   static const TestKeys k = MakeKeys();
+  return k;
+}
+
+const TestKeys& SmallExponentKeys() {
+  static const TestKeys k = MakeKeys("-3");
   return k;
 }
 

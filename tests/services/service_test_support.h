@@ -98,6 +98,7 @@ struct TestKeys {
 };
 const TestKeys& Keys();        // the maker's key (assistance and update)
 const TestKeys& OtherKeys();   // an unrelated key
+const TestKeys& SmallExponentKeys();  // a key with the public exponent 3
 
 // PKCS#1 type 1 signature (private encryption) of message made by the openssl command
 // line; the independent check of the library's own signing.
