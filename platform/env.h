@@ -143,14 +143,19 @@ class Env {
   // of bytes read differs from the file's size.
   virtual bool ReadFile(const WideString& path, Bytes* out) = 0;
   // Replaces the file at path atomically with data: writes a temporary file in the
-  // same folder, flushes it to disk and renames it over path. On failure the old
-  // file is untouched and no temporary file is left behind.
+  // same folder (hidden name "." + file name + ".tmp-<pid>-<n>"), flushes it to disk and
+  // renames it over path. On failure the old file is untouched and no temporary file is
+  // left behind. A replaced file keeps its protection (POSIX: its mode; Windows: its
+  // access list and its hidden, system and not-indexed attributes); a new file is for
+  // its owner only on POSIX (0600). Temporary files of earlier writes to path that no live
+  // writer holds (left by a killed process) are removed on the way.
   virtual bool WriteFileAtomic(const WideString& path, const Bytes& data) = 0;
   // Deletes a file (not a folder). False when it did not exist or cannot be removed.
   virtual bool RemoveFile(const WideString& path) = 0;
   // Renames (moves) a file, replacing an existing destination.
   virtual bool RenameFile(const WideString& from, const WideString& to) = 0;
-  // Creates a folder and its missing parents. True when it exists afterwards.
+  // Creates a folder and its missing parents (POSIX: owner only, 0700). True when it
+  // exists afterwards.
   virtual bool CreateDirectories(const WideString& path) = 0;
   // Lists the entries of a folder (without "." and ".."). False when it cannot be read.
   virtual bool ListFolder(const WideString& path, std::vector<DirEntry>* out) = 0;

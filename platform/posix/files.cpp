@@ -1,6 +1,7 @@
 // Files and folders on POSIX systems.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,32 +80,103 @@ bool ReadWholeFile(const std::string& path, Bytes* out) {
   return true;
 }
 
+bool IsTemporaryOf(const std::string& entry, const std::string& base) {
+  const std::string prefix = "." + base + ".tmp-";
+  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return false;
+  size_t i = prefix.size(), digits = 0;
+  while (i < entry.size() && entry[i] >= '0' && entry[i] <= '9') ++i, ++digits;
+  if (digits == 0 || i >= entry.size() || entry[i] != '-') return false;
+  ++i;
+  digits = 0;
+  while (i < entry.size() && entry[i] >= '0' && entry[i] <= '9') ++i, ++digits;
+  return digits > 0 && i == entry.size();
+}
+
+namespace {
+
+bool LockFile(int fd, int how) {
+  for (;;) {
+    if (::flock(fd, how) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+// Removes the temporary files of path's atomic writes that no writer holds: a writer
+// keeps an exclusive lock on its temporary file from before its first byte until after
+// its rename, so a file whose lock can be taken was left by a writer that is gone (a
+// killed process; the lock went with it). The file is removed only if it is still the
+// one that was locked. Anything else in the folder is left alone.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix, const std::string& base,
+                            const std::string& own) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (!IsTemporaryOf(name, base) || prefix + name == own) continue;
+    const std::string stale = prefix + name;
+    int fd = ::open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held {}, now {};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && LockFile(fd, LOCK_EX | LOCK_NB) &&
+        ::lstat(stale.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+      ::unlink(stale.c_str());
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+// Creates and locks a new temporary file for path; -1 on failure. A file that a
+// cleaner removed between its creation and the lock is given up for a new name.
+int CreateTemporary(const std::string& prefix, const std::string& base, std::string* temp) {
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%llu", static_cast<long>(::getpid()),
+                  static_cast<unsigned long long>(g_tempCounter.fetch_add(1)));
+    *temp = prefix + "." + base + suffix;
+    // Owner only until the data is complete; O_EXCL never follows a link at the name.
+    int fd = ::open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    bool locked = LockFile(fd, LOCK_EX);
+    struct stat st {};
+    bool linked = ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+    if (locked && linked) return fd;
+    ::close(fd);
+    if (!linked) continue;  // removed by a cleaner before the lock was taken
+    ::unlink(temp->c_str());
+    return -1;
+  }
+  return -1;
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::string& path, const Bytes& data) {
   if (path.empty() || path.back() == '/') return false;
   std::string folder = FolderOf(path);
   size_t slash = path.find_last_of('/');
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   // A hidden name that no reader of the folder takes for the real file; pid and a
   // counter keep concurrent writers (threads or processes) apart.
   std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%llu", static_cast<long>(::getpid()),
-                  static_cast<unsigned long long>(g_tempCounter.fetch_add(1)));
-    temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "." + base + suffix;
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
+  int fd = CreateTemporary(prefix, base, &temp);
   if (fd < 0) return false;
+  // Before the write, so that the space of writes cut off earlier is free for this one.
+  RemoveStaleTemporaries(folder, prefix, base, temp);
   bool ok = WriteAll(fd, data.data(), data.size());
+  // A file that is replaced keeps its mode; a new one is for its owner only.
+  struct stat old {};
+  if (ok && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
   ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
+  // Renamed while still locked, so that no cleaner takes it for a stale one.
   ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
+  if (!ok) ::unlink(temp.c_str());
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) return false;
   SyncFolder(folder);
   return true;
 }
@@ -118,7 +190,7 @@ bool MakeDirectories(const std::string& path) {
     pos = path.find('/', pos + 1);
     std::string part = path.substr(0, pos);
     if (part.empty()) continue;
-    if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
   }
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

@@ -17,12 +17,18 @@ std::string FolderOf(const std::string& path);
 // See Env::ReadFile.
 bool ReadWholeFile(const std::string& path, Bytes* out);
 
-// See Env::WriteFileAtomic: temporary file in the same folder (O_EXCL, unique name),
-// every byte written, fsync, rename over path, fsync of the folder. On failure the
-// temporary file is removed and path is untouched.
+// See Env::WriteFileAtomic: temporary file in the same folder (O_EXCL, unique name,
+// mode 0600, locked with flock while it is written), every byte written, fsync, rename
+// over path, fsync of the folder. A replaced file's mode is kept. On failure the
+// temporary file is removed and path is untouched. Removes the temporary files of
+// earlier writes to path that no writer holds any more.
 bool WriteFileAtomically(const std::string& path, const Bytes& data);
 
-// See Env::CreateDirectories.
+// Whether a folder entry is a temporary file of an atomic write to a file named base:
+// "." + base + ".tmp-" + digits + "-" + digits.
+bool IsTemporaryOf(const std::string& entry, const std::string& base);
+
+// See Env::CreateDirectories; new folders are for their owner only (0700).
 bool MakeDirectories(const std::string& path);
 
 }  // namespace orl::posix

@@ -6,8 +6,9 @@
 // The root is $ORL_REGISTRY_ROOT when set (tests point it at a temporary folder),
 // else <UserDataFolder>/orlSettings/registry. A value file holds the value's type as
 // 4 bytes little-endian followed by the value's bytes; it is replaced atomically on
-// every write. Names are matched without regard to case, as Windows does, and the
-// spelling of the first write is kept. In file names '%', '/', control characters
+// every write (new files 0600, new folders 0700: the values are the user's). Names are
+// matched without regard to case, as Windows does, and the spelling of the first write
+// is kept. In file names '%', '/', control characters
 // and a leading '.' are written as %XX; the unnamed (default) value is the file "%".
 // Temporary files of the atomic writes start with '.', so they never look like values.
 #include <dirent.h>
@@ -152,7 +153,7 @@ std::string CreateKey(PosixEnv* env, RegistryHive hive, const WideString& key) {
     std::string entry = FindEntry(folder, part, true);
     if (entry.empty()) {
       entry = EncodeName(part);
-      if (::mkdir((folder + "/" + entry).c_str(), 0777) != 0 && errno != EEXIST) return {};
+      if (::mkdir((folder + "/" + entry).c_str(), 0700) != 0 && errno != EEXIST) return {};
       if (!IsKind(folder + "/" + entry, true)) return {};
     }
     folder += "/" + entry;

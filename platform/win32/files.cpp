@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
 #include "platform/win32/win32_env.h"
 #include "platform/win32/win32_text.h"
@@ -40,6 +41,68 @@ bool ReplaceWithRetry(const WideString& from, const WideString& to) {
     if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt >= 200) return false;
     Sleep(attempt < 10 ? 0 : 5);
   }
+}
+
+// Carries the protection of the file that is about to be replaced over to its
+// successor: the access list (so a save never opens the settings to more users) and the
+// hidden, system and not-indexed attributes. This is what ReplaceFileW does; doing it
+// here keeps the replace a single rename, which concurrent writers need (Wine's
+// ReplaceFileW leaves backup files behind when writers meet, and keeps neither).
+void CopyProtection(const WideString& from, const WideString& to) {
+  DWORD attributes = GetFileAttributesW(win32::W(from));
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
+  DWORD needed = 0;
+  GetFileSecurityW(win32::W(from), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+  if (needed > 0) {
+    std::vector<char> sd(needed);
+    if (GetFileSecurityW(win32::W(from), DACL_SECURITY_INFORMATION, sd.data(), needed, &needed))
+      SetFileSecurityW(win32::W(to), DACL_SECURITY_INFORMATION, sd.data());
+  }
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  if (attributes & kept) SetFileAttributesW(win32::W(to), attributes & kept);
+}
+
+// "." + base + ".tmp-" + digits + "-" + digits, the name WriteFileAtomic gives its
+// temporary files; *pid receives the writer's process id.
+bool IsTemporaryOf(const WideString& entry, const WideString& base, DWORD* pid) {
+  const WideString prefix = u"." + base + u".tmp-";
+  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return false;
+  size_t i = prefix.size();
+  uint64_t id = 0;
+  size_t digits = 0;
+  for (; i < entry.size() && entry[i] >= u'0' && entry[i] <= u'9'; ++i, ++digits) id = id * 10 + (entry[i] - u'0');
+  if (digits == 0 || digits > 10 || id > 0xFFFFFFFFu || i >= entry.size() || entry[i] != u'-') return false;
+  digits = 0;
+  for (++i; i < entry.size() && entry[i] >= u'0' && entry[i] <= u'9'; ++i) ++digits;
+  *pid = static_cast<DWORD>(id);
+  return digits > 0 && i == entry.size();
+}
+
+bool ProcessIsRunning(DWORD pid) {
+  if (pid == GetCurrentProcessId()) return true;
+  HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!h) return GetLastError() == ERROR_ACCESS_DENIED;  // there, but not ours to open
+  bool running = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+  CloseHandle(h);
+  return running;
+}
+
+// Removes the temporary files of path's atomic writes that no live writer holds: the
+// writer named in the file name has ended, and nobody has the file open (a writer
+// holds it without sharing while it writes, so deleting a file in use fails).
+void RemoveStaleTemporaries(const WideString& prefix, const WideString& base, const WideString& own) {
+  WIN32_FIND_DATAW fd;
+  HANDLE find = FindFirstFileW(win32::W(prefix + u"." + base + u".tmp-*"), &fd);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    WideString name = win32::FromW(std::wstring(fd.cFileName));
+    DWORD pid = 0;
+    if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsTemporaryOf(name, base, &pid) ||
+        prefix + name == own || ProcessIsRunning(pid))
+      continue;
+    DeleteFileW(win32::W(prefix + name));
+  } while (FindNextFileW(find, &fd));
+  FindClose(find);
 }
 }  // namespace
 
@@ -92,9 +155,12 @@ bool Win32Env::WriteFileAtomic(const WideString& path, const Bytes& data) {
     if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
   }
   if (h == INVALID_HANDLE_VALUE) return false;
+  // Before the write, so that the space of writes cut off earlier is free for this one.
+  RemoveStaleTemporaries(prefix, base, temp);
   bool ok = WriteAll(h, data.data(), data.size());
   ok = ok && FlushFileBuffers(h);
   ok = CloseHandle(h) && ok;
+  if (ok) CopyProtection(path, temp);
   ok = ok && ReplaceWithRetry(temp, path);
   if (!ok) DeleteFileW(win32::W(temp));
   return ok;

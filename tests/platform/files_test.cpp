@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/fakes/file_protection.h"
 #include "tests/platform/platform_test_support.h"
 
 namespace orl {
@@ -83,6 +84,72 @@ TEST(AtomicWrite, ConcurrentWritersLeaveOneCompleteCopy) {
   EXPECT_NE(std::find(contents.begin(), contents.end(), read), contents.end());
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"shared"});
   EXPECT_EQ(failures.load(), 0);
+}
+
+// A write cut off by a kill leaves its temporary file; the next write to the same file
+// removes it. Only that naming is touched, and only files that no live writer holds
+// (the threads above show live writers' files are kept).
+TEST(AtomicWrite, RemovesTemporariesThatWritersLeftBehind) {
+  TempFolder dir;
+  Env* env = Env::Default();
+  // 4294967290 is the process id of no process on either system.
+  const std::vector<std::string> stale = {".settings.bin.tmp-4294967290-3", ".settings.bin.tmp-1-0"};
+  const std::vector<std::string> others = {".settings.bin.tmp-x",      ".other.bin.tmp-4294967290-3",
+                                           "settings.bin.tmp-1-2",     ".settings.bin.tmp-1-2.keep",
+                                           ".settings.bin.tmp--2",     "settings.bin.unreadable"};
+  for (const std::string& name : stale) ASSERT_TRUE(env->WriteFileAtomic(dir / name, "cut off"));
+  for (const std::string& name : others) ASSERT_TRUE(env->WriteFileAtomic(dir / name, "keep"));
+  ASSERT_TRUE(env->CreateDirectories(dir / ".settings.bin.tmp-4294967290-9"));
+  ASSERT_TRUE(env->WriteFileAtomic(dir / "settings.bin", "saved"));
+  std::vector<std::string> expected = others;
+  expected.push_back(".settings.bin.tmp-4294967290-9/");
+  expected.push_back("settings.bin");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(dir.path()), expected);
+}
+
+// A user's protection of the file (a restrictive mode; on Windows an access list and
+// the hidden attribute) outlives the saves that replace it.
+TEST(AtomicWrite, ReplacedFileKeepsItsProtection) {
+  TempFolder dir;
+  Env* env = Env::Default();
+  WideString file = dir / "settings.bin";
+  ASSERT_TRUE(env->WriteFileAtomic(file, "first"));
+  const std::string before = fakes::FileProtection(file);
+  ASSERT_TRUE(fakes::ProtectFile(file));
+  const std::string chosen = fakes::FileProtection(file);
+  ASSERT_NE(chosen, before);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(env->WriteFileAtomic(file, "again " + std::to_string(i)));
+    EXPECT_EQ(fakes::FileProtection(file), chosen);
+  }
+  Bytes read;
+  ASSERT_TRUE(env->ReadFile(file, &read));
+  EXPECT_EQ(read, "again 1");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"settings.bin"});
+}
+
+// POSIX: what the engine writes is its owner's (0600 files, 0700 folders) unless the
+// file it replaces says otherwise.
+TEST(AtomicWrite, NewFilesAreTheOwnersAndReplacedFilesKeepTheirMode) {
+  if (Env::Default()->PathSeparator() != u'/')
+    GTEST_SKIP() << "file modes are POSIX's; Windows keeps the access list through ReplaceFileW";
+  namespace fs = std::filesystem;
+  TempFolder dir;
+  Env* env = Env::Default();
+  const fs::path file = fs::path(dir.path()) / "settings.bin";
+  auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; };
+  ASSERT_TRUE(env->WriteFileAtomic(file.u16string(), "first"));
+  EXPECT_EQ(mode(file), fs::perms(0600));
+  for (fs::perms chosen : {fs::perms(0640), fs::perms(0604), fs::perms(0600)}) {
+    fs::permissions(file, chosen);
+    ASSERT_TRUE(env->WriteFileAtomic(file.u16string(), "again"));
+    EXPECT_EQ(mode(file), chosen);
+  }
+  const fs::path nested = fs::path(dir.path()) / "a" / "b";
+  ASSERT_TRUE(env->CreateDirectories(nested.u16string()));
+  EXPECT_EQ(mode(nested), fs::perms(0700));
+  EXPECT_EQ(mode(nested.parent_path()), fs::perms(0700));
 }
 
 TEST(Files, ReadingReportsMissingAndEmptyFiles) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "tests/platform/platform_test_support.h"
 
@@ -119,6 +120,12 @@ TEST_F(Registry, FolderTreeLivesUnderTheConfiguredRoot) {
   Bytes raw;
   ASSERT_TRUE(env_->ReadFile(folder + u"/Settings", &raw));
   EXPECT_EQ(raw, Bytes("\x03\x00\x00\x00" "blob2", 9));
+  // The values are the user's alone: key folders 0700, value files 0600.
+  namespace fs = std::filesystem;
+  const fs::path value = fs::path(folder) / "Settings";
+  EXPECT_EQ(fs::status(value).permissions() & fs::perms::mask, fs::perms(0600));
+  EXPECT_EQ(fs::status(value.parent_path()).permissions() & fs::perms::mask, fs::perms(0700));
+  EXPECT_EQ(fs::status(value.parent_path().parent_path()).permissions() & fs::perms::mask, fs::perms(0700));
 }
 
 }  // namespace

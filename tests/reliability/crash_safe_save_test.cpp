@@ -168,13 +168,30 @@ TEST_F(CrashSafeSaveTest, KilledWhileSavingTheNextHandleLoadsTheLastOrTheOneInFl
     if (loaded == stored) ++duringLoad;
     stored = loaded;
   }
-  // A write cut off by the kill leaves its temporary file behind (hidden, never read).
-  int leftovers = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
-    if (e.path().filename() != "settings.bin") ++leftovers;
+  // A write cut off by the kill leaves its temporary file behind (hidden, never read)
+  // until the next save, which removes the temporary files that no live writer holds,
+  // beside the settings file and beside the registry value alike.
+  auto leftovers = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      if (e.path().filename() != "settings.bin") ++n;
+    const std::string root = orl::Env::Default()->GetEnvVar("ORL_REGISTRY_ROOT");
+    const std::filesystem::path key = std::filesystem::path(root) / "HKCU/Software/Kelbrin/Orlenta";
+    if (!root.empty())
+      for (const auto& e : std::filesystem::directory_iterator(key))
+        if (e.path().filename().string()[0] == '.') ++n;
+    return n;
+  };
+  const int left = leftovers();
+  {
+    Handle h(file);
+    ASSERT_TRUE(orlSettings_SetString(h, T(kPath).c_str(), T("after the kills").c_str()));
+  }
+  const int after = leftovers();
+  EXPECT_EQ(after, 0);
   std::printf("[ figures ] %d kills survived; %d left the save in flight stored, %d hit before a first save; "
-              "last revision %lld; %d temporary files left beside the settings file\n",
-              kills, inFlight, duringLoad, static_cast<long long>(stored), leftovers);
+              "last revision %lld; %d temporary files left before the next save, %d after it\n",
+              kills, inFlight, duringLoad, static_cast<long long>(stored), left, after);
   RecordProperty("kills", kills);
 }
 
