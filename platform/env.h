@@ -239,6 +239,11 @@ class Env {
   virtual std::vector<WideString> LocalDriveRoots() { return {}; }
 
   // ---- Run-time libraries.
+  // Loads a library. A bare name (no separator) comes from the system's own places
+  // only (Windows: the system folder, never the current or the host's folder or PATH;
+  // POSIX: the loader's search, which never includes the current folder); a full path
+  // loads that file (Windows: what it needs from its own and the system folder). Null
+  // when it cannot be loaded.
   virtual std::unique_ptr<DynamicLibrary> OpenLibrary(const WideString& path) = 0;
   // COM automation; null where the system has none (POSIX). The object lives for the
   // whole process.

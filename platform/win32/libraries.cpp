@@ -20,9 +20,15 @@ class Win32Library final : public DynamicLibrary {
 };
 }  // namespace
 
+// A bare name is looked for in the system folder only: the current folder, the host's
+// folder and PATH are never searched, so a library of that name planted there is never
+// loaded. A full path loads that file, with the libraries it needs taken from its own
+// folder and the system folder.
 std::unique_ptr<DynamicLibrary> Win32Env::OpenLibrary(const WideString& path) {
   if (path.empty()) return nullptr;
-  HMODULE module = LoadLibraryW(win32::W(path));
+  bool bare = path.find_first_of(u"\\/") == WideString::npos;
+  DWORD search = bare ? LOAD_LIBRARY_SEARCH_SYSTEM32 : LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32;
+  HMODULE module = LoadLibraryExW(win32::W(path), nullptr, search);
   if (!module) return nullptr;
   return std::make_unique<Win32Library>(module);
 }
