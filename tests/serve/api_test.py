@@ -142,6 +142,12 @@ class Values(unittest.TestCase):
         self.assertEqual((status, doc["exit"]), (400, 2))
         status, doc = s.api("set", {"path": DEBAND})
         self.assertEqual((status, doc["exit"]), (400, 2))
+        # Operations on files the caller names stay with the command line.
+        target = os.path.join(s.dir, "written.ocfg")
+        for op, method in (("export", "POST"), ("import", "GET"), ("edid", "GET")):
+            status, doc = s.api(op, {"file": target}, method=method)
+            self.assertEqual(status, 404, (op, doc))
+        self.assertFalse(os.path.exists(target))
 
     def test_reads(self):
         s = self.server

@@ -84,6 +84,11 @@ ApiAnswer Error(int status, int exit, const std::string& sentence) {
   return a;
 }
 
+// Operations that read or write a file named by the caller: a web page must not reach
+// the machine's files, so export and import go through the API's own download and
+// upload, and decoding EDID files is left to the command line.
+bool TakesAFile(const std::string& name) { return name == "export" || name == "import" || name == "edid"; }
+
 int StatusOf(int exit) { return exit == kSuccess ? 200 : exit == kBadUsage ? 400 : 422; }
 
 ApiAnswer FromResult(const CommandResult& r) {
@@ -130,6 +135,9 @@ class Api {
     bool post = req.method == "POST";
     if (post && !req.json.is_object()) {
       return Error(400, kBadUsage, "Send the arguments as a JSON object (Content-Type: application/json).");
+    }
+    if (TakesAFile(req.name)) {
+      return Error(404, kBadUsage, "No API operation " + Quote(req.name) + " exists; GET /api/help lists them.");
     }
     if (const Operation* op = FindOperation(req.name)) {
       if (op->changes && !post) return Error(405, kBadUsage, Quote(req.name) + " changes the settings; send it with POST.");
@@ -187,6 +195,7 @@ class Api {
   ApiAnswer Help() {
     nlohmann::json list = nlohmann::json::array();
     for (const Operation& op : Operations()) {
+      if (TakesAFile(op.name)) continue;
       list.push_back({{"name", op.name}, {"method", op.changes ? "POST" : "GET"}});
     }
     for (const CommandLine& c : CommandLines()) {
