@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <list>
 #include <random>
 
 namespace orltest {
@@ -21,8 +22,10 @@ void Write(const std::filesystem::path& p, const std::string& data) {
 // the variable and added a second entry, whose freed text a later getenv could read
 // after the heap had shrunk.)
 void SetDrmRoot(const std::string& value) {
-  auto* text = new std::string("ORL_DRM_ROOT=" + value);
-  putenv(text->data());
+  // Held by a never-destroyed list, whose elements never move.
+  static auto* texts = new std::list<std::string>;
+  texts->push_back("ORL_DRM_ROOT=" + value);
+  putenv(texts->back().data());
 }
 
 }  // namespace
