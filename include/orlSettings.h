@@ -375,6 +375,15 @@ ORL_API int32_t ORL_CALL orlSettings_GetSetResult(orlHandle handle);
 #define ORL_STORE_FILE_KEPT_ASIDE 0x80      /* an unreadable settings file was kept aside */
 ORL_API int32_t ORL_CALL orlSettings_GetStoreState(orlHandle handle);
 
+/* Several changes as one save. Between orlSettings_BeginUpdate and the matching
+ * orlSettings_EndUpdate (they nest) every export that would save only notes that a
+ * save is due; the revision does not move. The outermost EndUpdate then saves once
+ * (revision + 1) when any save was due and returns true; it returns false when nothing
+ * was due or no update was open. To drop the changes instead, release the handle with
+ * orlSettings_Final without ending the update: nothing of them is stored. */
+ORL_API orlBool ORL_CALL orlSettings_BeginUpdate(orlHandle handle);
+ORL_API orlBool ORL_CALL orlSettings_EndUpdate(orlHandle handle);
+
 /* ---- Renderer profiles and automatic selection ------------------------------------ */
 /* A profile group (kind "profileRoot") gathers pages of one folder and stands in it
  * instead of them; each of its profiles (kind "profile") holds its own copy of those
@@ -476,6 +485,14 @@ ORL_API void ORL_CALL orlSettings_RecheckProfiles(orlHandle handle);
  * @lasterror 0 when it fits, ERROR_MORE_DATA when cut.
  * @saves no. */
 ORL_API orlBool ORL_CALL orlSettings_GetProfileRuleMessages(orlHandle handle, orlChar* buffer, int32_t* length);
+/** Diagnostics for settings tools: why each group stands as it does after the last
+ * re-check, one line per group, "group path", a tab and the reason: "statement N (...)
+ * chose "name"", "the else branch chose "name"", or why no rule chose (automatic
+ * selection off, no rules, no statement holds, the rules failed). On the appliance one
+ * line per signal category naming the signal profiles the classification chose. Group
+ * paths are ids below the root. By the text-out convention (last error 0 when it fits);
+ * empty before the first re-check. */
+ORL_API orlBool ORL_CALL orlSettings_GetProfileChoices(orlHandle handle, orlChar* buffer, int32_t* length);
 
 /* ---- Appliance profile pages, inheritance, temporary profile ---------------------- */
 /* The appliance keeps its profiles below "profiles": categories (customProfileGroupN,

@@ -53,19 +53,25 @@ class TreeRuleGroup : public RuleGroup {
 
 }  // namespace
 
-bool CheckProfileGroups(IFolder* folder, const RuleFields& fields, std::vector<RuleDiagnostic>* diagnostics) {
+bool CheckProfileGroups(IFolder* folder, const RuleFields& fields, std::vector<RuleDiagnostic>* diagnostics,
+                        std::vector<RuleDiagnostic>* choices) {
   if (TIProfileRoot* group = dynamic_cast<TIProfileRoot*>(folder)) {
     Ref<IFolder> hold(folder);
     TreeRuleGroup adapter(group);
     RuleCheckResult r = CheckGroupRules(adapter, fields, ProfileLensMemoryEnabled());
     if (diagnostics && !r.message.empty()) diagnostics->push_back({folder->GetPath(), r.message});
+    if (choices) {
+      const AnsiString path = folder->GetPath();
+      const size_t cut = path.find('\\');
+      choices->push_back({cut == AnsiString::npos ? AnsiString() : path.substr(cut + 1), r.reason});
+    }
     return r.changed;
   }
   bool changed = false;
   std::vector<Ref<IFolder>> children;
   for (int32_t i = 0; i < folder->FolderCount(); ++i) children.push_back(folder->GetFolder(i));
   for (const Ref<IFolder>& child : children) {
-    if (CheckProfileGroups(child.get(), fields, diagnostics)) changed = true;
+    if (CheckProfileGroups(child.get(), fields, diagnostics, choices)) changed = true;
   }
   return changed;
 }

@@ -20,7 +20,10 @@ struct RuleDiagnostic {
 // group's profiles), all of them, in list order. True when at least one group
 // activated a profile that was not active before. With diagnostics given, each group
 // whose rules failed appends its path and message. The caller holds the handle's lock.
-bool CheckProfileGroups(IFolder* folder, const RuleFields& fields, std::vector<RuleDiagnostic>* diagnostics);
+// With choices given, every evaluated group appends its path (ids below the root) and
+// the reason of its selection (RuleCheckResult::reason).
+bool CheckProfileGroups(IFolder* folder, const RuleFields& fields, std::vector<RuleDiagnostic>* diagnostics,
+                        std::vector<RuleDiagnostic>* choices = nullptr);
 
 // The display name of the current display device: among the device folders of the
 // tree's "devices" folder, the first render target that is not a "receiver", else the

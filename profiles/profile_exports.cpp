@@ -3,6 +3,7 @@
 
 #include "profiles/appliance_recheck.h"
 #include "profiles/profile_check.h"
+#include "profiles/profile_choices.h"
 #include "profiles/rule_fields.h"
 #include "settings/appliance_mode.h"
 #include "settings/folder.h"
@@ -236,15 +237,24 @@ ORL_API void ORL_CALL orlSettings_RecheckProfiles(orlHandle handle) {
     bool changed = false;
     if (ApplianceMode()) {
       changed = RecheckApplianceProfiles(h);
+      h.FRuleChoices = ApplianceChoices(h.FSettings.get());
     } else if (h.FSettings) {
       RuleFields fields(RuleFieldLists{h.FNumberNames, h.FBoolNames, h.FStrNames, h.FNumberValues, h.FBoolValues,
                                        h.FStrValues});
-      std::vector<RuleDiagnostic> diagnostics;
-      changed = CheckProfileGroups(h.FSettings.get(), fields, &diagnostics);
+      std::vector<RuleDiagnostic> diagnostics, choices;
+      changed = CheckProfileGroups(h.FSettings.get(), fields, &diagnostics, &choices);
       h.FRuleMessages = JoinDiagnostics(diagnostics);
+      h.FRuleChoices = JoinChoices(choices);
     }
     // Hosts that poll the revision see the new selection; nothing is saved.
     if (changed) RaiseRevision(h);
+  });
+}
+
+ORL_API orlBool ORL_CALL orlSettings_GetProfileChoices(orlHandle handle, orlChar* buffer, int32_t* length) {
+  return GuardedExport("orlSettings_GetProfileChoices", handle, ORL_FALSE, [&](TSettingsHandle& h) {
+    SetThreadLastError(kErrorSuccess);
+    return ToOrlBool(CopyTextOut(h.FRuleChoices, HostBuffer(buffer), length));
   });
 }
 

@@ -18,8 +18,11 @@ class Evaluator {
   RuleOutcome Run() {
     RuleOutcome out;
     size_t pos = 0;
+    int statement = 0;
     while (pos < t_.size()) {
       bool holds = true, isElse = false;
+      const size_t start = pos;
+      ++statement;
       if (StartsWith(pos, u"if(")) {
         pos += 2;
       } else if (StartsWith(pos, u"elseif(")) {
@@ -39,6 +42,9 @@ class Evaluator {
       if (holds) {
         out.kind = RuleOutcome::Kind::Selected;
         out.profileName = t_.substr(pos + 1, close - pos - 1);
+        out.statement = statement;
+        out.byElse = isElse;
+        out.statementText = t_.substr(start, close + 1 - start);
         return out;
       }
       pos = close + 1;

@@ -22,6 +22,11 @@ struct RuleOutcome {
   Kind kind = Kind::NoMatch;
   WideString profileName;  // Selected: the quoted name as it stands in the text
   WideString message;      // Error: the evaluator's message
+  // Selected: which statement chose (1 for the first), whether it was the else branch,
+  // and its text as evaluated (without blanks).
+  int statement = 0;
+  bool byElse = false;
+  WideString statementText;
 };
 
 // Brackets nested deeper than this end the evaluation with an error instead of

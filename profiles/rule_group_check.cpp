@@ -29,26 +29,44 @@ bool PassBlackBarGate(RuleGroup& group, const WideString& text, const RuleFields
 
 RuleCheckResult CheckGroupRules(RuleGroup& group, const RuleFields& fields, bool lensMemoryEnabled) {
   RuleCheckResult result;
-  if (!group.AutoselectActive()) return result;
+  if (!group.AutoselectActive()) {
+    result.reason = u"automatic selection is off: the profile chosen by hand stays";
+    return result;
+  }
   const WideString rules = group.Rules();
-  if (rules.empty()) return result;
+  if (rules.empty()) {
+    result.reason = u"no rules: the active profile stays";
+    return result;
+  }
   WideString text = PreprocessRuleText(rules);
   if (group.HoldsZoomControl()) text = RenameZoomFields(text);
 
   const bool completedNow = PassBlackBarGate(group, text, fields);
   // While the bars are still being measured, a projector group whose profiles move the
   // lens waits, so that the lens moves once for the final picture format.
-  if (lensMemoryEnabled && !group.BlackBarDetectionComplete() && group.LensMemoryGateHolds()) return result;
+  if (lensMemoryEnabled && !group.BlackBarDetectionComplete() && group.LensMemoryGateHolds()) {
+    result.reason = u"waiting for the black-bar detection: the active profile stays";
+    return result;
+  }
 
   const RuleOutcome outcome = EvaluateRuleText(text, fields, [&group] { return group.CurrentDisplayName(); });
   if (outcome.kind == RuleOutcome::Kind::Error) {
     result.message = outcome.message;
+    result.reason = u"the rules failed (" + outcome.message + u"): the active profile stays";
     return result;
   }
-  if (outcome.kind != RuleOutcome::Kind::Selected) return result;
+  if (outcome.kind != RuleOutcome::Kind::Selected) {
+    result.reason = u"no statement of the rules holds: the active profile stays";
+    return result;
+  }
+  const WideString quoted = u"\"" + outcome.profileName + u"\"";
+  result.reason = outcome.byElse ? u"the else branch chose " + quoted
+                                 : u"statement " + AnsiToWide(std::to_string(outcome.statement)) + u" (" +
+                                       outcome.statementText + u") chose " + quoted;
   switch (group.FindProfile(outcome.profileName)) {
     case RuleGroup::Profile::Missing:
       result.message = rule_message::ProfileNotFound(outcome.profileName);
+      result.reason += u", which the group does not hold: the active profile stays";
       break;
     case RuleGroup::Profile::Inactive:
       group.ActivateFoundProfile();

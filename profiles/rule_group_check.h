@@ -42,6 +42,9 @@ struct RuleCheckResult {
   bool changed = false;
   // The evaluator's message when the rules failed; empty otherwise.
   WideString message;
+  // Why the group stands as it does after the round, in words for settings tools:
+  // which statement chose which profile, the else branch, or that no rule chose.
+  WideString reason;
 };
 
 // One round of selection for a group. lensMemoryEnabled is the process's lens-memory

@@ -1,7 +1,8 @@
-// Exports: descriptions of values and folders, the result of the last typed write and
-// what the stored copies went through.
+// Exports: descriptions of values and folders, the result of the last typed write,
+// what the stored copies went through, and updates that save once.
 #include "store/export_boundary.h"
 #include "store/path_resolution.h"
+#include "store/save_settings.h"
 #include "store/text_out.h"
 #include "store/value_description.h"
 #include "store/win_errors.h"
@@ -103,6 +104,24 @@ ORL_API int32_t ORL_CALL orlSettings_GetSetResult(orlHandle handle) {
 ORL_API int32_t ORL_CALL orlSettings_GetStoreState(orlHandle handle) {
   return GuardedExport("orlSettings_GetStoreState", handle, static_cast<int32_t>(0),
                        [&](TSettingsHandle& h) { return h.FStoreState; });
+}
+
+ORL_API orlBool ORL_CALL orlSettings_BeginUpdate(orlHandle handle) {
+  return GuardedExport("orlSettings_BeginUpdate", handle, ORL_FALSE, [&](TSettingsHandle& h) {
+    if (h.FUpdateDepth == 0) h.FSaveDue = false;
+    ++h.FUpdateDepth;
+    return ORL_TRUE;
+  });
+}
+
+ORL_API orlBool ORL_CALL orlSettings_EndUpdate(orlHandle handle) {
+  return GuardedExport("orlSettings_EndUpdate", handle, ORL_FALSE, [&](TSettingsHandle& h) {
+    if (h.FUpdateDepth <= 0) return ORL_FALSE;
+    if (--h.FUpdateDepth > 0 || !h.FSaveDue) return ORL_FALSE;
+    h.FSaveDue = false;
+    SaveSettings(h);
+    return ORL_TRUE;
+  });
 }
 
 }  // extern "C"

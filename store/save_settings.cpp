@@ -6,6 +6,10 @@
 namespace orl {
 
 void SaveSettings(TSettingsHandle& handle) {
+  if (handle.FUpdateDepth > 0) {
+    handle.FSaveDue = true;
+    return;
+  }
   RaiseRevision(handle);
   // Without a tree there is nothing worth storing, and an empty blob must not replace
   // the stored copies.

@@ -10,6 +10,7 @@ namespace orl {
 // (replaced atomically; deleted instead when its folder is not writable) and to the
 // registry. Copies found unreadable at load are kept aside first. Write failures do
 // not stop the save; which places it reached is noted in FStoreState (ORL_STORE_*). The caller holds the handle's lock.
+// Inside an update (FUpdateDepth > 0) it only sets FSaveDue; EndUpdate saves.
 void SaveSettings(TSettingsHandle& handle);
 
 }  // namespace orl

@@ -45,6 +45,9 @@ struct TSettingsHandle {
   const char16_t* const* FStrValues = nullptr;
   // The messages of the last check of the selection rules, for the host to read.
   WideString FRuleMessages;
+  // Why each group (appliance: each signal category) stands as it does after the last
+  // re-check, one "path\treason" line each.
+  WideString FRuleChoices;
   // Stored copies found unreadable at load, kept aside by the first save.
   UnreadableCopies FUnreadable;
   // What the load found and the last save reached (ORL_STORE_* flags), and the result of
@@ -53,6 +56,9 @@ struct TSettingsHandle {
   int32_t FSetResult = 0;
   // The blob of the last save or export.
   LastSettingsBlob FLastBlob;
+  // Open orlSettings_BeginUpdate calls, and whether a save fell due meanwhile.
+  int32_t FUpdateDepth = 0;
+  bool FSaveDue = false;
 };
 
 // Adds one to the handle's revision, which stays at INT64_MAX once it is there: a

@@ -40,7 +40,8 @@ orlBool Write(TSettingsHandle& h, const orlChar* path, const TypedValue& value) 
     return ORL_FALSE;
   }
   SaveSettings(h);
-  h.FSetResult = (h.FStoreState & ORL_STORE_FILE_WRITTEN) ? ORL_SET_DONE : ORL_SET_NOT_WRITABLE;
+  // Inside an update the save comes later; its outcome is the store state's.
+  h.FSetResult = h.FUpdateDepth > 0 || (h.FStoreState & ORL_STORE_FILE_WRITTEN) ? ORL_SET_DONE : ORL_SET_NOT_WRITABLE;
   return ORL_TRUE;
 }
 

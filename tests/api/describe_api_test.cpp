@@ -264,5 +264,53 @@ TEST_F(SetResultTest, StoreStateTellsWhereTheSettingsCameFromAndWhatWasKeptAside
   EXPECT_EQ(kept, "not settings at all");
 }
 
+// ---- Several changes, one save.
+
+using UpdateTest = StoreTest;
+
+TEST_F(UpdateTest, ChangesInsideAnUpdateSaveOnceAtItsEnd) {
+  Handle h(SettingsFileText());
+  int64_t start = Revision(h);
+  EXPECT_FALSE(orlSettings_EndUpdate(h));  // none open
+  ASSERT_TRUE(orlSettings_BeginUpdate(h));
+  ASSERT_TRUE(orlSettings_BeginUpdate(h));
+  ASSERT_TRUE(orlSettings_SetInteger(h, T("debandLevel").c_str(), 2));
+  ASSERT_TRUE(orlSettings_SetString(h, T("deblockQuality").c_str(), T("high").c_str()));
+  EXPECT_EQ(orlSettings_GetSetResult(h), ORL_SET_DONE);
+  EXPECT_FALSE(orlSettings_EndUpdate(h));  // the inner one: nothing saved yet
+  EXPECT_EQ(Revision(h), start);
+  EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
+  EXPECT_TRUE(orlSettings_EndUpdate(h));
+  EXPECT_EQ(Revision(h), start + 1);
+  Bytes stored;
+  ASSERT_TRUE(ReadFileBytes(SettingsFile(), &stored));
+  EXPECT_EQ(RevisionOf(stored), start + 1);
+  // An update without a change saves nothing.
+  ASSERT_TRUE(orlSettings_BeginUpdate(h));
+  EXPECT_FALSE(orlSettings_EndUpdate(h));
+  EXPECT_EQ(Revision(h), start + 1);
+}
+
+TEST_F(UpdateTest, AnUpdateNeverEndedStoresNothing) {
+  {
+    Handle h(SettingsFileText());
+    ASSERT_TRUE(orlSettings_SetInteger(h, T("debandLevel").c_str(), 1));
+  }
+  Bytes before;
+  ASSERT_TRUE(ReadFileBytes(SettingsFile(), &before));
+  {
+    Handle h(SettingsFileText());
+    ASSERT_TRUE(orlSettings_BeginUpdate(h));
+    ASSERT_TRUE(orlSettings_SetInteger(h, T("debandLevel").c_str(), 2));
+  }
+  Bytes after;
+  ASSERT_TRUE(ReadFileBytes(SettingsFile(), &after));
+  EXPECT_EQ(after, before);
+  Handle h(SettingsFileText());
+  int32_t n = -1;
+  ASSERT_TRUE(orlSettings_GetInteger(h, T("debandLevel").c_str(), &n));
+  EXPECT_EQ(n, 1);
+}
+
 }  // namespace
 }  // namespace orltest

@@ -17,12 +17,6 @@ Session& Context::Open() {
   return *session_;
 }
 
-SettingsRecord Context::Record() {
-  SettingsRecord record;
-  if (!ReadSettingsRecord(ExportBlob(Open().handle()), &record)) Refuse("The library handed out no readable settings.");
-  return record;
-}
-
 bool Context::Appliance() {
   return Open().Appliance();
 }
@@ -52,10 +46,16 @@ CLI::App* AddOperationCommand(CLI::App& app, Context& ctx, const std::string& op
       if (!out.ok) throw CliError{out.exit, out.error};
       if (ctx.json) {
         PrintJson(out.result);
-      } else if (printText) {
-        printText(out.result);
+      } else {
+        if (printText) printText(out.result);
+        // A note says what the result does not: that a change holds for this run only,
+        // that a name is taken twice.
+        if (out.result.is_object() && out.result.contains("note")) PrintLine(out.result["note"].get<std::string>());
       }
-      return static_cast<int>(kSuccess);
+      // A result that reports failures of its own (rules that could not be evaluated)
+      // ends the program with exit 1 after it was shown.
+      bool failed = out.result.is_object() && out.result.value("failed", false);
+      return static_cast<int>(failed ? kRefused : kSuccess);
     };
   });
   return command;

@@ -9,7 +9,6 @@
 
 #include "library.h"
 #include "ops/ops.h"
-#include "settings_record.h"
 
 namespace orlcli {
 
@@ -30,8 +29,6 @@ struct Context {
   // The session on that file (opened once, for a change when `changes` is set); its
   // handle() opens the library's handle.
   Session& Open();
-  // The blob of the open handle, read (again) now.
-  SettingsRecord Record();
   // Whether the library runs as the appliance edition (its tree holds the profile folders).
   bool Appliance();
 

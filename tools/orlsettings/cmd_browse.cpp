@@ -1,118 +1,89 @@
-// tree and list: what a folder holds, through the enumeration exports. The root itself
-// has no path the library accepts, so its own children are taken from the exported
-// settings.
+// tree, list, find and diff: looking through the settings, through the browse operations.
 #include "cli_context.h"
 #include "output.h"
-#include "value_format.h"
 
 namespace orlcli {
 
 namespace {
 
-constexpr int kMaxDepth = 64;
+std::string Shown(const Json& v) { return v.is_string() ? Quote(v.get<std::string>()) : v.dump(); }
 
-struct Listing {
-  std::vector<Entry> folders, values;
-};
-
-// A folder's children; the empty path is the root.
-Listing ListFolder(Context& ctx, const std::string& path) {
-  Listing l;
-  if (path.empty()) {
-    SettingsRecord record = ctx.Record();
-    for (const auto& f : record.root->folders) l.folders.push_back({Cp1252ToUtf8(f->id), U16ToUtf8(f->name), f->kind});
-    for (const auto& v : record.root->values) l.values.push_back({Cp1252ToUtf8(v.id), Cp1252ToUtf8(v.name), v.kind});
-    return l;
-  }
-  auto folders = ListFolders(ctx.Open().handle(), path);
-  if (!folders) Refuse("No folder " + Quote(path) + " exists.");
-  l.folders = *folders;
-  l.values = ListValues(ctx.Open().handle(), path).value_or(std::vector<Entry>{});
-  return l;
-}
-
-std::string FolderLine(const Entry& f) {
-  std::string line = f.id + "\\";
-  if (f.name != f.id) line += "  " + Quote(f.name);
-  if (f.kind != "folder") line += "  [" + f.kind + "]";
+std::string FolderLine(const Json& f) {
+  std::string line = f["id"].get<std::string>() + "\\";
+  if (f["name"] != f["id"]) line += "  " + Quote(f["name"].get<std::string>());
+  if (f["kind"] != "folder") line += "  [" + f["kind"].get<std::string>() + "]";
   return line;
 }
 
-std::string ValueLine(orlHandle h, const std::string& folder, const Entry& v) {
-  auto read = ReadValueOfKind(h, JoinPath(folder, v.id), v.kind);
-  std::string line = v.id + " (" + v.kind + ")";
-  if (read) line += " = " + ValueSummary(*read);
-  if (v.name != v.id) line += "  # " + v.name;
-  return line;
-}
-
-nlohmann::json ValueEntryJson(orlHandle h, const std::string& folder, const Entry& v) {
-  nlohmann::json j = {{"id", v.id}, {"name", v.name}, {"kind", v.kind}};
-  if (auto read = ReadValueOfKind(h, JoinPath(folder, v.id), v.kind)) j["value"] = ValueJson(*read);
-  return j;
-}
-
-void PrintTree(Context& ctx, const std::string& path, const Listing& l, int depth, nlohmann::json* out) {
-  orlHandle h = ctx.Open().handle();
-  std::string indent(static_cast<size_t>(depth) * 2, ' ');
-  nlohmann::json folders = nlohmann::json::array(), values = nlohmann::json::array();
-  for (const Entry& f : l.folders) {
-    std::string child = JoinPath(path, f.id);
-    nlohmann::json j = {{"id", f.id}, {"name", f.name}, {"kind", f.kind}};
-    if (!ctx.json) PrintLine(indent + FolderLine(f));
-    if (depth < kMaxDepth) {
-      Listing sub;
-      if (auto fs = ListFolders(h, child)) sub.folders = *fs;
-      if (auto vs = ListValues(h, child)) sub.values = *vs;
-      PrintTree(ctx, child, sub, depth + 1, &j);
-    }
-    folders.push_back(std::move(j));
-  }
-  for (const Entry& v : l.values) {
-    if (ctx.json) {
-      values.push_back(ValueEntryJson(h, path, v));
+std::string ValueLine(const Json& v) {
+  std::string line = v["id"].get<std::string>() + " (" + v["kind"].get<std::string>() + ")";
+  if (v.contains("value")) {
+    const Json& value = v["value"];
+    std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+    // Long binary values show their first bytes and their size.
+    if (v["kind"] == "binary" && text.size() > 32) {
+      line += " = " + text.substr(0, 32) + "... (" + std::to_string(text.size() / 2) + " bytes)";
     } else {
-      PrintLine(indent + ValueLine(h, path, v));
+      line += " = " + (v["kind"] == "string" ? Quote(text) : text);
     }
   }
-  (*out)["folders"] = std::move(folders);
-  (*out)["values"] = std::move(values);
+  if (v["name"] != v["id"]) line += "  # " + v["name"].get<std::string>();
+  return line;
 }
 
-int RunTree(Context& ctx, const std::string& path) {
-  Listing l = ListFolder(ctx, path);
-  nlohmann::json doc = {{"path", path}};
-  PrintTree(ctx, path, l, 0, &doc);
-  if (ctx.json) PrintJson(doc);
-  return kSuccess;
-}
-
-int RunList(Context& ctx, const std::string& path) {
-  Listing l = ListFolder(ctx, path);
-  orlHandle h = ctx.Open().handle();
-  if (ctx.json) {
-    nlohmann::json doc = {{"path", path}, {"folders", nlohmann::json::array()}, {"values", nlohmann::json::array()}};
-    for (const Entry& f : l.folders) doc["folders"].push_back({{"id", f.id}, {"name", f.name}, {"kind", f.kind}});
-    for (const Entry& v : l.values) doc["values"].push_back(ValueEntryJson(h, path, v));
-    PrintJson(doc);
-    return kSuccess;
+void PrintTree(const Json& doc, int depth) {
+  std::string indent(static_cast<size_t>(depth) * 2, ' ');
+  for (const Json& f : doc["folders"]) {
+    PrintLine(indent + FolderLine(f));
+    if (f.contains("folders")) PrintTree(f, depth + 1);
   }
-  for (const Entry& f : l.folders) PrintLine(FolderLine(f));
-  for (const Entry& v : l.values) PrintLine(ValueLine(h, path, v));
-  return kSuccess;
+  for (const Json& v : doc["values"]) PrintLine(indent + ValueLine(v));
 }
 
 }  // namespace
 
 void AddBrowseCommands(CLI::App& app, Context& ctx) {
-  static std::string treePath, listPath;
-  CLI::App* tree = AddCommand(app, ctx, "tree", "show a folder and everything below it (the whole tree without PATH)");
+  static std::string treePath, listPath, pattern, findBelow, diffBelow;
+  CLI::App* tree = AddOperationCommand(
+      app, ctx, "tree", "show a folder and everything below it (the whole tree without PATH)", "Settings",
+      [] { return Json{{"path", treePath}}; }, [](const Json& r) { PrintTree(r, 0); });
   tree->add_option("PATH", treePath, "folder path, e.g. processing\\deinterlacing");
-  tree->callback([&ctx] { ctx.run = [&ctx] { return RunTree(ctx, treePath); }; });
 
-  CLI::App* list = AddCommand(app, ctx, "list", "show the folders and values of one folder, with their kinds");
+  CLI::App* list = AddOperationCommand(
+      app, ctx, "list", "show the folders and values of one folder, with their kinds", "Settings",
+      [] { return Json{{"path", listPath}}; },
+      [](const Json& r) {
+        for (const Json& f : r["folders"]) PrintLine(FolderLine(f));
+        for (const Json& v : r["values"]) PrintLine(ValueLine(v));
+      });
   list->add_option("PATH", listPath, "folder path (the top level without PATH)");
-  list->callback([&ctx] { ctx.run = [&ctx] { return RunList(ctx, listPath); }; });
+
+  CLI::App* find = AddOperationCommand(
+      app, ctx, "find", "find folders and values whose id or name matches PATTERN; prints their full paths", "Settings",
+      [] { return Json{{"pattern", pattern}, {"path", findBelow}}; },
+      [](const Json& r) {
+        for (const Json& m : r["matches"]) {
+          std::string line = m["path"].get<std::string>() + (m["entry"] == "folder" ? "\\" : "");
+          if (m["name"] != "" && m["name"] != m["path"].get<std::string>().substr(m["path"].get<std::string>().rfind('\\') + 1)) {
+            line += "  # " + m["name"].get<std::string>();
+          }
+          PrintLine(line);
+        }
+      });
+  find->add_option("PATTERN", pattern,
+                   "text or glob (* ? [...]), matched without regard to case; text alone matches anywhere")
+      ->required();
+  find->add_option("--in", findBelow, "search only below this folder");
+
+  CLI::App* diff = AddOperationCommand(
+      app, ctx, "diff", "show every value that differs from its default, with both", "Settings",
+      [] { return Json{{"path", diffBelow}}; },
+      [](const Json& r) {
+        for (const Json& c : r["changed"]) {
+          PrintLine(c["path"].get<std::string>() + " = " + Shown(c["value"]) + "  (default " + Shown(c["default"]) + ")");
+        }
+      });
+  diff->add_option("PATH", diffBelow, "only values below this folder");
 }
 
 }  // namespace orlcli

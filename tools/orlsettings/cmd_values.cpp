@@ -35,14 +35,17 @@ void PrintDescription(const Json& d) {
 }  // namespace
 
 void AddValueCommands(CLI::App& app, Context& ctx) {
-  static std::string getPath, setPath, setValue, describePath;
+  static std::string getPath, setPath, setValue, describePath, resetPath;
   CLI::App* get = AddOperationCommand(
       app, ctx, "get", "print one value", "Settings", [] { return Json{{"path", getPath}}; },
       [](const Json& r) { PrintLine(Shown(r["value"])); });
   get->add_option("PATH", getPath, "value path, e.g. processing\\deinterlacing\\contentType")->required();
 
   CLI::App* set = AddOperationCommand(
-      app, ctx, "set", "change one value; its kind decides how VALUE is read", "Settings",
+      app, ctx, "set",
+      "change one value; its kind decides how VALUE is read. A group's autoselectActive set to false holds for this "
+      "run only: the next start of the settings switches automatic selection on again",
+      "Settings",
       [] { return Json{{"path", setPath}, {"value", setValue}}; }, nullptr);
   set->add_option("PATH", setPath, "value path")->required();
   set->add_option("VALUE", setValue,
@@ -53,6 +56,14 @@ void AddValueCommands(CLI::App& app, Context& ctx) {
       app, ctx, "describe", "show everything about one value: kind, name, help, range, default, neutral, page",
       "Settings", [] { return Json{{"path", describePath}}; }, PrintDescription);
   describe->add_option("PATH", describePath, "value path")->required();
+
+  CLI::App* reset = AddOperationCommand(
+      app, ctx, "reset", "set a value, or every value below a folder, back to its default (one save)", "Settings",
+      [] { return Json{{"path", resetPath}}; },
+      [](const Json& r) {
+        for (const Json& v : r["reset"]) PrintLine(v["path"].get<std::string>() + " = " + Shown(v["value"]));
+      });
+  reset->add_option("PATH", resetPath, "value or folder path")->required();
 }
 
 }  // namespace orlcli

@@ -49,16 +49,19 @@ namespace {
 
 using EnumExport = orlBool(ORL_CALL*)(orlHandle, const orlChar*, int32_t, orlChar*, orlChar*, orlChar*, int32_t*,
                                       int32_t*, int32_t*);
+using EnumRootExport = orlBool(ORL_CALL*)(orlHandle, int32_t, orlChar*, orlChar*, orlChar*, int32_t*, int32_t*,
+                                          int32_t*);
 
-std::optional<std::vector<Entry>> List(EnumExport call, orlHandle h, const std::string& pathUtf8) {
-  Text path = FromUtf8(pathUtf8);
+// call(index, id, name, kind, lengths...) is one enumeration export bound to its folder.
+template <typename Call>
+std::optional<std::vector<Entry>> ListWith(Call&& call) {
   std::vector<Entry> out;
   std::vector<orlChar> id(128), name(256), kind(32);
   for (int32_t index = 0;;) {
     int32_t lengths[3] = {static_cast<int32_t>(id.size()), static_cast<int32_t>(name.size()),
                           static_cast<int32_t>(kind.size())};
     SetLastError(0);
-    if (call(h, path.c_str(), index, id.data(), name.data(), kind.data(), &lengths[0], &lengths[1], &lengths[2])) {
+    if (call(index, id.data(), name.data(), kind.data(), &lengths[0], &lengths[1], &lengths[2])) {
       auto utf8 = [](const std::vector<orlChar>& b) {
         return ToUtf8(b.data(), std::char_traits<orlChar>::length(b.data()));
       };
@@ -86,6 +89,20 @@ std::optional<std::vector<Entry>> List(EnumExport call, orlHandle h, const std::
   }
 }
 
+std::optional<std::vector<Entry>> List(EnumExport call, orlHandle h, const std::string& pathUtf8) {
+  Text path = FromUtf8(pathUtf8);
+  return ListWith([&](int32_t i, orlChar* a, orlChar* b, orlChar* c, int32_t* la, int32_t* lb, int32_t* lc) {
+    return call(h, path.c_str(), i, a, b, c, la, lb, lc);
+  });
+}
+
+std::vector<Entry> ListRoot(EnumRootExport call, orlHandle h) {
+  return ListWith([&](int32_t i, orlChar* a, orlChar* b, orlChar* c, int32_t* la, int32_t* lb, int32_t* lc) {
+           return call(h, i, a, b, c, la, lb, lc);
+         })
+      .value_or(std::vector<Entry>{});
+}
+
 }  // namespace
 
 std::optional<std::vector<Entry>> ListFolders(orlHandle h, const std::string& path) {
@@ -94,6 +111,35 @@ std::optional<std::vector<Entry>> ListFolders(orlHandle h, const std::string& pa
 
 std::optional<std::vector<Entry>> ListValues(orlHandle h, const std::string& path) {
   return List(&orlSettings_EnumValues, h, path);
+}
+
+std::vector<Entry> ListRootFolders(orlHandle h) { return ListRoot(&orlSettings_EnumRootFolders, h); }
+std::vector<Entry> ListRootValues(orlHandle h) { return ListRoot(&orlSettings_EnumRootValues, h); }
+
+std::optional<std::vector<Entry>> ChildFolders(orlHandle h, const std::string& path) {
+  if (path.empty()) return ListRootFolders(h);
+  return ListFolders(h, path);
+}
+
+std::optional<std::vector<Entry>> ChildValues(orlHandle h, const std::string& path) {
+  if (path.empty()) return ListRootValues(h);
+  return ListValues(h, path);
+}
+
+std::optional<orlFolderInfo> DescribeFolder(orlHandle h, const std::string& pathUtf8) {
+  Text path = FromUtf8(pathUtf8);
+  orlFolderInfo info{};
+  if (!orlSettings_DescribeFolder(h, path.c_str(), &info)) return std::nullopt;
+  return info;
+}
+
+std::string FolderText(orlHandle h, const std::string& pathUtf8, int32_t field) {
+  Text path = FromUtf8(pathUtf8);
+  std::string out;
+  if (!ReadText([&](orlChar* b, int32_t* n) { return orlSettings_GetFolderText(h, path.c_str(), field, b, n); }, &out)) {
+    return {};
+  }
+  return out;
 }
 
 Bytes ExportBlob(orlHandle h) {

@@ -64,6 +64,18 @@ struct Entry {
 std::optional<std::vector<Entry>> ListFolders(orlHandle h, const std::string& path);
 std::optional<std::vector<Entry>> ListValues(orlHandle h, const std::string& path);
 
+// The same for the root's own children (orlSettings_EnumRootFolders / ...RootValues).
+std::vector<Entry> ListRootFolders(orlHandle h);
+std::vector<Entry> ListRootValues(orlHandle h);
+// Folders and values of a folder path, the empty path being the root.
+std::optional<std::vector<Entry>> ChildFolders(orlHandle h, const std::string& path);
+std::optional<std::vector<Entry>> ChildValues(orlHandle h, const std::string& path);
+
+// orlSettings_DescribeFolder and one text of orlSettings_GetFolderText (empty path: the
+// root); none / empty when the path names no folder.
+std::optional<orlFolderInfo> DescribeFolder(orlHandle h, const std::string& path);
+std::string FolderText(orlHandle h, const std::string& path, int32_t field);
+
 // The settings blob of orlSettings_Export; empty when the handle holds no tree.
 Bytes ExportBlob(orlHandle h);
 

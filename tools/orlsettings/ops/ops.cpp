@@ -8,6 +8,12 @@ const std::vector<Operation>& Operations() {
   static const std::vector<Operation> all = [] {
     std::vector<Operation> ops;
     AddValueOperations(&ops);
+    AddBrowseOperations(&ops);
+    AddTransferOperations(&ops);
+    AddOverviewOperations(&ops);
+    AddStringOperations(&ops);
+    AddProfileOperations(&ops);
+    AddApplianceOperations(&ops);
     return ops;
   }();
   return all;

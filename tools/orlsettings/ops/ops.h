@@ -13,6 +13,9 @@
 //      changes says whether it may change the stored settings (it then runs under the
 //      settings lock, taken before the settings are loaded).
 //   3. On the command line, bind a command to it (cmd_<family>.cpp) with a text printer.
+// Result conventions: a "note" text says what the result does not show (a change that
+// holds for this run only, a name taken twice); "failed": true marks a result that
+// carries failures of its own (the command line then exits with 1).
 #pragma once
 
 #include <functional>
@@ -70,5 +73,11 @@ void RequireSaved(Session& s);
 
 // The families; each appends its operations.
 void AddValueOperations(std::vector<Operation>* ops);
+void AddBrowseOperations(std::vector<Operation>* ops);
+void AddTransferOperations(std::vector<Operation>* ops);
+void AddOverviewOperations(std::vector<Operation>* ops);
+void AddStringOperations(std::vector<Operation>* ops);
+void AddProfileOperations(std::vector<Operation>* ops);
+void AddApplianceOperations(std::vector<Operation>* ops);
 
 }  // namespace orlcli

@@ -1,46 +1,23 @@
 // Operations on one value: get, set, describe.
-#include <cerrno>
-#include <cstdlib>
-
 #include "../value_format.h"
 #include "ops.h"
 #include "path_hints.h"
+#include "tree_walk.h"
 #include "value_info.h"
+#include "value_write.h"
 
 namespace orlcli {
 
 namespace {
-
-bool ParseInteger(const std::string& text, int32_t* out) {
-  if (text.empty() || text.size() > 12) return false;
-  char* end = nullptr;
-  errno = 0;
-  long long v = std::strtoll(text.c_str(), &end, 10);
-  if (errno || *end || end == text.c_str() || v < INT32_MIN || v > INT32_MAX) return false;
-  *out = static_cast<int32_t>(v);
-  return true;
-}
-
-bool ParseBoolean(std::string text, bool* out) {
-  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  for (const char* t : {"true", "on", "yes", "1", "+"}) {
-    if (text == t) return *out = true;
-  }
-  for (const char* f : {"false", "off", "no", "0", "-"}) {
-    if (text == f) return !(*out = false);
-  }
-  return false;
-}
 
 // The value argument as the text a user would type: JSON numbers and booleans are
 // accepted from callers that have them.
 std::string ValueArgument(const Json& args) {
   auto it = args.find("value");
   if (it == args.end() || it->is_null()) BadUsage("The argument \"value\" is missing.");
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_boolean()) return it->get<bool>() ? "true" : "false";
-  if (it->is_number_integer()) return std::to_string(it->get<int64_t>());
-  BadUsage("The argument \"value\" must be a text, a whole number or true or false.");
+  std::string text;
+  if (!JsonValueText(*it, &text)) BadUsage("The argument \"value\" must be a text, a whole number or true or false.");
+  return text;
 }
 
 std::string LastComponent(const std::string& path) {
@@ -86,34 +63,19 @@ Json Set(Session& s, const Json& args) {
   orlHandle h = s.handle();
   auto current = TargetOf(s, path);
   if (!current) NoValue(h, path);
-  const std::string& kind = current->kind;
-  Text p = FromUtf8(path);
   ValueRead written;
-  written.kind = kind;
-  bool ok = false;
-  if (kind == "string") {
-    written.text = given;
-    Text t = FromUtf8(given);
-    ok = orlSettings_SetString(h, p.c_str(), t.c_str());
-  } else if (kind == "integer") {
-    if (!ParseInteger(given, &written.integer)) {
-      Refuse(Quote(path) + " holds an integer, and " + Quote(given) + " is not a 32-bit whole number.");
-    }
-    ok = orlSettings_SetInteger(h, p.c_str(), written.integer);
-  } else if (kind == "boolean") {
-    if (!ParseBoolean(given, &written.boolean)) {
-      Refuse(Quote(path) + " holds a boolean, and " + Quote(given) + " is neither true nor false.");
-    }
-    ok = orlSettings_SetBoolean(h, p.c_str(), written.boolean ? ORL_TRUE : ORL_FALSE);
-  } else {
-    if (!FromHex(given, &written.binary)) {
-      Refuse(Quote(path) + " holds binary data, and " + Quote(given) + " is not hexadecimal bytes.");
-    }
-    ok = orlSettings_SetBinary(h, p.c_str(), written.binary.data(), static_cast<int32_t>(written.binary.size()));
-  }
+  std::string problem;
+  if (!ParseValueText(path, current->kind, given, &written, &problem)) Refuse(problem);
+  bool ok = WriteValue(h, path, written);
   if (!ok) ExplainRefusal(h, path, given);
   RequireSaved(s);
-  return {{"path", path}, {"kind", kind}, {"value", ValueJson(written)}, {"revision", s.Revision()}};
+  Json doc = {{"path", path}, {"kind", written.kind}, {"value", ValueJson(written)}, {"revision", s.Revision()}};
+  // Automatic selection is switched on by every load of the settings.
+  if (LastComponent(ValueField(h, path, ORL_VALUE_PATH)) == "autoselectActive" && written.kind == "boolean" &&
+      !written.boolean) {
+    doc["note"] = "This holds for this run only: the next start of the settings switches automatic selection on again.";
+  }
+  return doc;
 }
 
 Json Describe(Session& s, const Json& args) {
@@ -124,12 +86,44 @@ Json Describe(Session& s, const Json& args) {
   return *d;
 }
 
+// Back to its default: one value, or every value below a folder, in one save.
+Json Reset(Session& s, const Json& args) {
+  const std::string path = NeedText(args, "path");
+  orlHandle h = s.handle();
+  std::vector<std::string> paths;
+  if (DescribeValueJson(h, path)) {
+    paths.push_back(path);
+  } else if (ChildFolders(h, path)) {
+    paths = ValuePathsBelow(h, path);
+  } else {
+    NoValue(h, path);
+  }
+  Json reset = Json::array();
+  orlSettings_BeginUpdate(h);
+  for (const std::string& p : paths) {
+    std::string kind = ValueField(h, p, ORL_VALUE_KIND);
+    std::string current = ValueField(h, p, ORL_VALUE_CURRENT), fallback = ValueField(h, p, ORL_VALUE_DEFAULT);
+    if (current == fallback) continue;
+    ValueRead v;
+    std::string problem;
+    // The default of a value always lies in its range; a refusal here is the library's.
+    if (!ParseValueText(p, kind, fallback, &v, &problem) || !WriteValue(h, p, v)) {
+      Refuse("The default of " + Quote(p) + " could not be set back; nothing was reset.");
+    }
+    reset.push_back({{"path", p}, {"kind", kind}, {"value", TypedJson(kind, fallback)}});
+  }
+  bool saved = orlSettings_EndUpdate(h) != 0;
+  if (saved) RequireSaved(s);
+  return {{"path", path}, {"reset", reset}, {"revision", s.Revision()}};
+}
+
 }  // namespace
 
 void AddValueOperations(std::vector<Operation>* ops) {
   ops->push_back({"get", false, Get});
   ops->push_back({"set", true, Set});
   ops->push_back({"describe", false, Describe});
+  ops->push_back({"reset", true, Reset});
 }
 
 }  // namespace orlcli

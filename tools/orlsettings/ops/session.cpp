@@ -53,6 +53,8 @@ int64_t Session::Revision() {
   return revision;
 }
 
+void Session::Discard() { settings_.reset(); }
+
 void RequireSaved(Session& s) {
   int32_t state = orlSettings_GetStoreState(s.handle());
   if (state & ORL_STORE_FILE_WRITTEN) return;

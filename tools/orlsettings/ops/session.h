@@ -29,6 +29,9 @@ class Session {
   // Whether the library runs as the appliance edition.
   bool Appliance();
   int64_t Revision();
+  // Releases the handle without saving (the lock stays held); the next handle() loads
+  // the settings again. What an unfinished change did in memory is gone.
+  void Discard();
 
  private:
   std::string file_;

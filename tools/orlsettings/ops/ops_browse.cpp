@@ -1,0 +1,158 @@
+// Operations that look through the tree: list, tree, find, diff.
+#include <cctype>
+
+#include "../value_format.h"
+#include "ops.h"
+#include "path_hints.h"
+#include "tree_walk.h"
+#include "value_info.h"
+
+namespace orlcli {
+
+namespace {
+
+constexpr int kMaxDepth = kMaxWalkDepth;
+
+Json EntryJson(const Entry& e) { return {{"id", e.id}, {"name", e.name}, {"kind", e.kind}}; }
+
+Json ValueEntryJson(orlHandle h, const std::string& folder, const Entry& v) {
+  Json j = EntryJson(v);
+  if (auto read = ReadValueOfKind(h, JoinPath(folder, v.id), v.kind)) j["value"] = ValueJson(*read);
+  return j;
+}
+
+// A folder's children; the empty path is the root.
+void RequireFolder(orlHandle h, const std::string& path, std::vector<Entry>* folders, std::vector<Entry>* values) {
+  auto f = ChildFolders(h, path);
+  if (!f) NoFolder(h, path);
+  *folders = *f;
+  *values = ChildValues(h, path).value_or(std::vector<Entry>{});
+}
+
+Json TreeOf(orlHandle h, const std::string& path, int depth) {
+  std::vector<Entry> folders, values;
+  if (depth == 0) {
+    RequireFolder(h, path, &folders, &values);
+  } else {
+    folders = ChildFolders(h, path).value_or(std::vector<Entry>{});
+    values = ChildValues(h, path).value_or(std::vector<Entry>{});
+  }
+  Json fs = Json::array(), vs = Json::array();
+  for (const Entry& f : folders) {
+    Json j = EntryJson(f);
+    if (depth < kMaxDepth) {
+      Json sub = TreeOf(h, JoinPath(path, f.id), depth + 1);
+      j["folders"] = std::move(sub["folders"]);
+      j["values"] = std::move(sub["values"]);
+    }
+    fs.push_back(std::move(j));
+  }
+  for (const Entry& v : values) vs.push_back(ValueEntryJson(h, path, v));
+  return {{"folders", std::move(fs)}, {"values", std::move(vs)}};
+}
+
+Json List(Session& s, const Json& args) {
+  const std::string path = ArgText(args, "path");
+  orlHandle h = s.handle();
+  std::vector<Entry> folders, values;
+  RequireFolder(h, path, &folders, &values);
+  Json doc = {{"path", path}, {"folders", Json::array()}, {"values", Json::array()}};
+  for (const Entry& f : folders) doc["folders"].push_back(EntryJson(f));
+  for (const Entry& v : values) doc["values"].push_back(ValueEntryJson(h, path, v));
+  return doc;
+}
+
+Json Tree(Session& s, const Json& args) {
+  const std::string path = ArgText(args, "path");
+  Json doc = TreeOf(s.handle(), path, 0);
+  doc["path"] = path;
+  return doc;
+}
+
+// Glob matching without regard to case (ASCII): * any run, ? one character, [...] a
+// set of characters (ranges with -, ! or ^ negates).
+bool Glob(const char* p, const char* t) {
+  auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  for (; *p; ++p, ++t) {
+    if (*p == '*') {
+      while (*p == '*') ++p;
+      if (!*p) return true;
+      for (; *t; ++t) {
+        if (Glob(p, t)) return true;
+      }
+      return false;
+    }
+    if (!*t) return false;
+    if (*p == '?') continue;
+    if (*p == '[') {
+      const char* q = p + 1;
+      bool negate = *q == '!' || *q == '^';
+      if (negate) ++q;
+      bool hit = false;
+      for (bool first = true; *q && (first || *q != ']'); ++q, first = false) {
+        if (q[1] == '-' && q[2] && q[2] != ']') {
+          hit = hit || (lower(*t) >= lower(q[0]) && lower(*t) <= lower(q[2]));
+          q += 2;
+        } else {
+          hit = hit || lower(*q) == lower(*t);
+        }
+      }
+      if (*q != ']' || hit == negate) return false;
+      p = q;
+      continue;
+    }
+    if (lower(*p) != lower(*t)) return false;
+  }
+  return !*t;
+}
+
+Json Find(Session& s, const Json& args) {
+  std::string pattern = NeedText(args, "pattern");
+  if (pattern.empty()) BadUsage("find needs a pattern.");
+  // A pattern without wildcards matches anywhere in an id or name.
+  if (pattern.find_first_of("*?[") == std::string::npos) pattern = "*" + pattern + "*";
+  const std::string below = ArgText(args, "path");
+  orlHandle h = s.handle();
+  if (!below.empty() && !ChildFolders(h, below)) NoFolder(h, below);
+  Json hits = Json::array();
+  WalkTree(h, below, [&](const std::string& folder, const std::vector<Entry>& folders, const std::vector<Entry>& values) {
+    auto add = [&](const Entry& e, const char* what) {
+      if (Glob(pattern.c_str(), e.id.c_str()) || Glob(pattern.c_str(), e.name.c_str())) {
+        hits.push_back({{"path", JoinPath(folder, e.id)}, {"entry", what}, {"name", e.name}, {"kind", e.kind}});
+      }
+    };
+    for (const Entry& f : folders) add(f, "folder");
+    for (const Entry& v : values) add(v, "value");
+  });
+  return {{"pattern", ArgText(args, "pattern")}, {"matches", hits}};
+}
+
+Json Diff(Session& s, const Json& args) {
+  const std::string below = ArgText(args, "path");
+  orlHandle h = s.handle();
+  if (!below.empty() && !ChildFolders(h, below)) NoFolder(h, below);
+  Json changed = Json::array();
+  WalkTree(h, below, [&](const std::string& folder, const std::vector<Entry>&, const std::vector<Entry>& values) {
+    for (const Entry& v : values) {
+      std::string path = JoinPath(folder, v.id);
+      std::string current = ValueField(h, path, ORL_VALUE_CURRENT);
+      std::string fallback = ValueField(h, path, ORL_VALUE_DEFAULT);
+      // The value the path resolves to must be this one (not one of another kind).
+      if (ValueField(h, path, ORL_VALUE_KIND) != v.kind || current == fallback) continue;
+      changed.push_back({{"path", path}, {"kind", v.kind}, {"value", TypedJson(v.kind, current)},
+                         {"default", TypedJson(v.kind, fallback)}});
+    }
+  });
+  return {{"path", below}, {"changed", changed}};
+}
+
+}  // namespace
+
+void AddBrowseOperations(std::vector<Operation>* ops) {
+  ops->push_back({"list", false, List});
+  ops->push_back({"tree", false, Tree});
+  ops->push_back({"find", false, Find});
+  ops->push_back({"diff", false, Diff});
+}
+
+}  // namespace orlcli
