@@ -41,37 +41,37 @@ void AddApplianceCommands(CLI::App& app, Context& ctx) {
   CLI::App* c = add("create-category", "add a custom category with a first profile; prints its id",
                     [] { return Json{{"name", a.name}}; }, printId);
   c->add_option("NAME", a.name, "the category's name")->required();
-  c = add("rename-category", "give a category another name", [] { return Json{{"id", a.id}, {"name", a.name}}; });
+  c = add("rename-category", "give a category another name", [] { return Json{{"category", a.id}, {"name", a.name}}; });
   c->add_option("CATEGORY", a.id, "category id, e.g. customProfileGroup1")->required();
   c->add_option("NAME", a.name, "the new name")->required();
-  c = add("delete-category", "remove a category with its profiles", [] { return Json{{"id", a.id}}; });
+  c = add("delete-category", "remove a category with its profiles", [] { return Json{{"category", a.id}}; });
   c->add_option("CATEGORY", a.id, "category id")->required();
 
   c = add("create-tarn-profile", "add an empty profile to a category; prints its id",
-          [] { return Json{{"id", a.id}, {"name", a.name}}; }, printId);
+          [] { return Json{{"category", a.id}, {"name", a.name}}; }, printId);
   c->add_option("CATEGORY", a.id, "category id (or the id of one of its profiles)")->required();
   c->add_option("NAME", a.name, "the profile's name")->required();
-  c = add("rename-tarn-profile", "give a profile another name", [] { return Json{{"id", a.id}, {"name", a.name}}; });
+  c = add("rename-tarn-profile", "give a profile another name", [] { return Json{{"profile", a.id}, {"name", a.name}}; });
   c->add_option("PROFILE", a.id, "profile id, e.g. sourceProfiles_profile3")->required();
   c->add_option("NAME", a.name, "the new name")->required();
-  c = add("delete-tarn-profile", "remove a profile with its pages", [] { return Json{{"id", a.id}}; });
+  c = add("delete-tarn-profile", "remove a profile with its pages", [] { return Json{{"profile", a.id}}; });
   c->add_option("PROFILE", a.id, "profile id")->required();
   c = add("activate-tarn-profile", "make a profile its category's active one (categories chosen by hand)",
-          [] { return Json{{"id", a.id}}; });
+          [] { return Json{{"profile", a.id}}; });
   c->add_option("PROFILE", a.id, "profile id")->required();
 
-  c = add("add-page", "let a profile override the settings of a page", [] { return Json{{"id", a.id}, {"page", a.page}}; });
+  c = add("add-page", "let a profile override the settings of a page", [] { return Json{{"profile", a.id}, {"page", a.page}}; });
   c->add_option("PROFILE", a.id, "profile id")->required();
   c->add_option("PAGE", a.page, "page id, e.g. hdrSettings")->required();
   c = add("delete-page", "remove a page and its overriding values from a profile",
-          [] { return Json{{"id", a.id}, {"page", a.page}}; });
+          [] { return Json{{"profile", a.id}, {"page", a.page}}; });
   c->add_option("PROFILE", a.id, "profile id")->required();
   c->add_option("PAGE", a.page, "page id")->required();
 
   c = add("inherit", "return a setting of a profile page to inheritance", [] { return Json{{"what", a.inherit}}; });
   c->add_option("WHAT", a.inherit, "PROFILE PAGE VALUE, or a value path below profiles")->required()->expected(1, 3);
   c = add("is-inherited", "tell whether a profile page inherits a setting or overrides it",
-          [] { return Json{{"id", a.id}, {"page", a.page}, {"value", a.value}}; },
+          [] { return Json{{"profile", a.id}, {"page", a.page}, {"value", a.value}}; },
           [](const Json& r) { PrintLine(r["inherited"].get<bool>() ? "inherited" : "overridden"); });
   c->add_option("PROFILE", a.id, "profile id (or temporary)")->required();
   c->add_option("PAGE", a.page, "page id")->required();

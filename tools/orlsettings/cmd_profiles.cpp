@@ -132,7 +132,7 @@ void AddProfileCommands(CLI::App& app, Context& ctx) {
   c = AddOperationCommand(
       app, ctx, "recheck",
       "choose profiles automatically for a video with the given properties, and say which rule chose each", kHeading,
-      [] { return Json{{"numbers", a.numbers}, {"booleans", a.booleans}, {"strings", a.strings}}; }, PrintRecheck);
+      [] { return Json{{"number", a.numbers}, {"bool", a.booleans}, {"string", a.strings}}; }, PrintRecheck);
   c->add_option("--number", a.numbers, "numeric property, e.g. srcfps=23.976")->take_all();
   c->add_option("--bool", a.booleans, "boolean property, e.g. hdr=true")->take_all();
   c->add_option("--string", a.strings, "text property, e.g. file=Movie.mkv")->take_all();

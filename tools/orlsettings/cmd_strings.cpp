@@ -16,7 +16,7 @@ void AddStringCommands(CLI::App& app, Context& ctx) {
 
   CLI::App* r = AddOperationCommand(
       app, ctx, "rename-string", "replace every text value holding OLD by NEW", "Settings",
-      [] { return Json{{"text", oldText}, {"newText", newText}, {"ignoreCase", renameIgnoreCase}}; }, nullptr);
+      [] { return Json{{"old", oldText}, {"new", newText}, {"ignoreCase", renameIgnoreCase}}; }, nullptr);
   r->add_option("OLD", oldText, "the text to look for")->required();
   r->add_option("NEW", newText, "its replacement")->required();
   r->add_flag("-i,--ignore-case", renameIgnoreCase, "match without regard to case");

@@ -69,6 +69,8 @@ std::string ArgText(const Json& args, const char* name, const std::string& fallb
 bool ArgBool(const Json& args, const char* name, bool fallback) {
   auto it = args.find(name);
   if (it == args.end() || it->is_null()) return fallback;
+  // Query strings carry texts.
+  if (it->is_string() && (*it == "true" || *it == "false")) return *it == "true";
   if (!it->is_boolean()) WrongType(name, "true or false");
   return it->get<bool>();
 }

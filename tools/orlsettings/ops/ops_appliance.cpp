@@ -52,7 +52,7 @@ Json CreateCategory(Session& s, const Json& args) {
 
 Json RenameCategory(Session& s, const Json& args) {
   orlHandle h = ApplianceHandle(s);
-  const std::string id = NeedText(args, "id"), name = NeedText(args, "name");
+  const std::string id = NeedText(args, "category"), name = NeedText(args, "name");
   Text n = FromUtf8(name);
   if (!orlSettings_RenameTarnProfileGroup(h, Id(id).c_str(), n.c_str())) Refuse("No category " + Quote(Category(id)) + " exists.");
   return Saved(s, {{"id", Category(id)}, {"name", name}});
@@ -60,14 +60,14 @@ Json RenameCategory(Session& s, const Json& args) {
 
 Json DeleteCategory(Session& s, const Json& args) {
   orlHandle h = ApplianceHandle(s);
-  const std::string id = NeedText(args, "id");
+  const std::string id = NeedText(args, "category");
   if (!orlSettings_DeleteTarnProfileGroup(h, Id(id).c_str())) Refuse("No category " + Quote(Category(id)) + " exists.");
   return Saved(s, {{"deleted", Category(id)}});
 }
 
 Json CreateProfile(Session& s, const Json& args) {
   orlHandle h = ApplianceHandle(s);
-  const std::string id = NeedText(args, "id");
+  const std::string id = NeedText(args, "category");
   Text name = FromUtf8(NeedText(args, "name"));
   int32_t n = orlSettings_CreateTarnProfile(h, Id(id).c_str(), name.c_str());
   if (n <= 0) Refuse("No category " + Quote(Category(id)) + " exists.");
@@ -76,7 +76,7 @@ Json CreateProfile(Session& s, const Json& args) {
 
 Json RenameProfile(Session& s, const Json& args) {
   orlHandle h = ApplianceHandle(s);
-  const std::string id = NeedText(args, "id"), name = NeedText(args, "name");
+  const std::string id = NeedText(args, "profile"), name = NeedText(args, "name");
   Text n = FromUtf8(name);
   if (!orlSettings_RenameTarnProfile(h, Id(id).c_str(), n.c_str())) Refuse("No profile " + Quote(id) + " exists.");
   return Saved(s, {{"id", id}, {"name", name}});
@@ -84,14 +84,14 @@ Json RenameProfile(Session& s, const Json& args) {
 
 Json DeleteProfile(Session& s, const Json& args) {
   orlHandle h = ApplianceHandle(s);
-  const std::string id = NeedText(args, "id");
+  const std::string id = NeedText(args, "profile");
   if (!orlSettings_DeleteTarnProfile(h, Id(id).c_str())) Refuse("No profile " + Quote(id) + " exists.");
   return Saved(s, {{"deleted", id}});
 }
 
 Json ActivateProfile(Session& s, const Json& args) {
   orlHandle h = ApplianceHandle(s);
-  const std::string id = NeedText(args, "id");
+  const std::string id = NeedText(args, "profile");
   if (!orlSettings_ActivateTarnProfile(h, Id(id).c_str())) {
     Refuse(Quote(id) + " is no profile of a category that is chosen by hand.");
   }
@@ -100,7 +100,7 @@ Json ActivateProfile(Session& s, const Json& args) {
 
 Json AddPage(Session& s, const Json& args) {
   orlHandle h = ApplianceHandle(s);
-  const std::string id = NeedText(args, "id"), page = NeedText(args, "page");
+  const std::string id = NeedText(args, "profile"), page = NeedText(args, "page");
   if (!orlSettings_AddPageToTarnProfile(h, Id(id).c_str(), Id(page).c_str())) {
     Refuse("The page " + Quote(page) + " could not be added to " + Quote(id) +
            ": the profile holds it already, or one of them does not exist.");
@@ -110,7 +110,7 @@ Json AddPage(Session& s, const Json& args) {
 
 Json DeletePage(Session& s, const Json& args) {
   orlHandle h = ApplianceHandle(s);
-  const std::string id = NeedText(args, "id"), page = NeedText(args, "page");
+  const std::string id = NeedText(args, "profile"), page = NeedText(args, "page");
   if (!orlSettings_DeletePageFromTarnProfile(h, Id(id).c_str(), Id(page).c_str())) {
     Refuse("The profile " + Quote(id) + " holds no page " + Quote(page) + ".");
   }
@@ -134,7 +134,7 @@ Json Inherit(Session& s, const Json& args) {
 
 Json IsInherited(Session& s, const Json& args) {
   orlHandle h = ApplianceHandle(s);
-  const std::string id = NeedText(args, "id"), page = NeedText(args, "page"), value = NeedText(args, "value");
+  const std::string id = NeedText(args, "profile"), page = NeedText(args, "page"), value = NeedText(args, "value");
   bool inherited = orlSettings_IsInheritTarnSetting(h, Id(id).c_str(), Id(page).c_str(), Id(value).c_str()) != 0;
   return {{"profile", id}, {"page", page}, {"value", value}, {"inherited", inherited}};
 }

@@ -234,13 +234,13 @@ Json Recheck(Session& s, const Json& args) {
   std::deque<orlBool> bools;
   std::vector<Text> texts;
   auto addName = [](std::string* list, const std::string& n, bool first) { *list += (first ? "" : "|") + n; };
-  for (const std::string& item : ArgList(args, "numbers")) {
+  for (const std::string& item : ArgList(args, "number")) {
     std::string n, v;
     SplitProperty(item, &n, &v);
     addName(&numberNames, n, numbers.empty());
     numbers.push_back(ParseNumber(v, item));
   }
-  for (const std::string& item : ArgList(args, "booleans")) {
+  for (const std::string& item : ArgList(args, "bool")) {
     std::string n, v;
     SplitProperty(item, &n, &v);
     bool b = false;
@@ -248,7 +248,7 @@ Json Recheck(Session& s, const Json& args) {
     addName(&boolNames, n, bools.empty());
     bools.push_back(b ? ORL_TRUE : ORL_FALSE);
   }
-  for (const std::string& item : ArgList(args, "strings")) {
+  for (const std::string& item : ArgList(args, "string")) {
     std::string n, v;
     SplitProperty(item, &n, &v);
     addName(&strNames, n, texts.empty());
@@ -295,12 +295,22 @@ Json Recheck(Session& s, const Json& args) {
       j["changed"] = previous != (a ? a->id : std::string());
     }
     for (const auto& [path, reason] : why) {
-      if (path == g.path) j["reason"] = reason;
+      if (path != g.path) continue;
+      j["reason"] = reason;
+      // What chose, without what it chose: "statement 2 (...)", "the else branch".
+      size_t chose = reason.find(" chose ");
+      if (chose != std::string::npos && reason.find(": ") == std::string::npos) j["by"] = reason.substr(0, chose);
     }
     groups.push_back(std::move(j));
   }
+  // The library names groups from the root folder on; here, as everywhere in the
+  // results, paths start below it.
+  std::vector<std::string> failures = Lines(messages);
+  for (std::string& m : failures) {
+    if (m.rfind("root\\", 0) == 0) m.erase(0, 5);
+  }
   Json doc = {{"changed", revisionAfter != revisionBefore}, {"revision", revisionAfter}, {"groups", groups},
-              {"messages", Lines(messages)}, {"appliance", appliance}, {"failed", !Lines(messages).empty()}};
+              {"messages", failures}, {"appliance", appliance}, {"failed", !failures.empty()}};
   return doc;
 }
 

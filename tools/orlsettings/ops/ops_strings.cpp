@@ -16,7 +16,7 @@ Json DeleteString(Session& s, const Json& args) {
 }
 
 Json RenameString(Session& s, const Json& args) {
-  const std::string text = NeedText(args, "text"), replacement = NeedText(args, "newText");
+  const std::string text = NeedText(args, "old"), replacement = NeedText(args, "new");
   Text from = FromUtf8(text), to = FromUtf8(replacement);
   if (!orlSettings_RenameString(s.handle(), from.c_str(), to.c_str(), ArgBool(args, "ignoreCase") ? ORL_FALSE : ORL_TRUE)) {
     Refuse("No text value holds " + Quote(text) + ".");
