@@ -58,6 +58,32 @@ tool "$exe" import "$(winpath "$work/junk.bin")" --file "$settings"
 expect "import of a foreign file refused" [ "$code" = 1 ]
 expect "says it is no settings blob" has "is not a settings blob." "$err"
 
+# The commands that describe, search, compare, reset, dump and load.
+tool "$exe" describe debandLevel --file "$settings" --json
+expect "describe gives the parsed range" has '"maximum": 2' "$out"
+expect "describe gives the page's tab" has '"tab": "ArtifactTab"' "$out"
+tool "$exe" find 'DEBAND*' --file "$settings"
+expect "find prints full paths" has 'processing\artifactRemoval\debandLevel' "$out"
+tool "$exe" diff --file "$settings" --json
+expect "diff shows the changed value with its default" has '"default": 0' "$out"
+tool "$exe" dump --file "$settings"
+printf '%s\n' "$out" >"$work/dump.json"
+expect "dump holds the value" has '"value": 2' "$out"
+tool "$exe" reset 'processing\artifactRemoval' --file "$settings"
+expect "reset a folder" [ "$code" = 0 ]
+tool "$exe" get 'processing\artifactRemoval\debandLevel' --file "$settings"
+expect "reset brought the default back" [ "$out" = 0 ]
+tool "$exe" load "$(winpath "$work/dump.json")" --file "$settings"
+expect "load the dump" [ "$code" = 0 ]
+tool "$exe" get 'processing\artifactRemoval\debandLevel' --file "$settings"
+expect "load brought the value back" [ "$out" = 2 ]
+tool "$exe" get 'processing/artifactRemoval' --file "$settings" --json
+expect "errors are JSON with --json" has '"exit": 1' "$out"
+tool "$exe" frobnicate
+expect "an unknown command points to --help" has "--help" "$err"
+tool "$exe" edid "$(winpath "$work")"
+expect "a folder as EDID file is refused" [ "$code" = 1 ]
+
 cp "$exe" "$work/TarnRender.exe"
 cp "$dll" "$work/"
 tool "$work/TarnRender.exe" --json --file "$(winpath "$work/tarn.bin")"

@@ -1,19 +1,47 @@
 #include "cli_context.h"
 
+#include <filesystem>
+
 #include "host_os.h"
 #include "output.h"
 
 namespace orlcli {
 
+namespace {
+std::string& ProgramPath() {
+  static std::string path;
+  return path;
+}
+}  // namespace
+
+void SetProgramPath(const std::string& path) { ProgramPath() = path; }
+
+bool ApplianceProgram() {
+  std::string name = PathToUtf8(PathFromUtf8(ProgramPath()).filename());
+  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return name == "tarnrender" || name == "tarnrender.exe";
+}
+
 std::string Context::SettingsFilePath() const {
-  if (!file.empty()) return file;
+  // The library writes a settings file only where it can check the folder: a name
+  // relative to the current folder becomes a whole path first.
+  if (!file.empty()) {
+    std::error_code ec;
+    std::filesystem::path whole = std::filesystem::absolute(PathFromUtf8(file), ec);
+    return ec ? file : PathToUtf8(whole);
+  }
   std::string folder = DefaultSettingsFolder();
   if (folder.empty()) BadUsage("No default place for the settings file is known here; name one with --file.");
-  return PathToUtf8(PathFromUtf8(folder) / "settings.bin");
+  // Each edition has a file of its own, so that running the appliance's commands never
+  // replaces the renderer's settings file (the registry copy is shared, see --help).
+  return PathToUtf8(PathFromUtf8(folder) / (ApplianceProgram() ? "tarn-settings.bin" : "settings.bin"));
 }
 
 Session& Context::Open() {
-  if (!session_) session_ = std::make_unique<Session>(SettingsFilePath(), changes);
+  if (!session_) {
+    session_ = std::make_unique<Session>(SettingsFilePath(), changes);
+    session_->onNotice = [](const std::string& sentence) { PrintError(sentence); };
+  }
   return *session_;
 }
 

@@ -36,6 +36,12 @@ struct Context {
   std::unique_ptr<Session> session_;
 };
 
+// Whether the program runs under the appliance's name ("TarnRender", with or without
+// ".exe", in any case), which makes the library the appliance edition. main tells it
+// the program's path first.
+void SetProgramPath(const std::string& path);
+bool ApplianceProgram();
+
 // Adds --file, --json to a command, bound to the context.
 void AddCommonOptions(CLI::App* command, Context& ctx);
 // Adds a command, listed under the heading of its family in the help.

@@ -24,6 +24,50 @@ int Fail(const Context& ctx, const std::string& message, int code) {
   return code;
 }
 
+// What --help tells after the commands: exit codes, environment, files, examples.
+std::string HelpFooter() {
+  return R"(Exit codes:
+  0  success
+  1  refused: the settings do not allow it, a file could not be read or written, a
+     change could not be saved, or the settings lock was not had in time
+  2  bad usage: an unknown command or option, a missing or malformed argument
+With --json every result, and every error as {"error": "...", "exit": N}, is one JSON
+document on standard output.
+
+Settings file (--file FILE, else the default place):
+  Linux    $XDG_CONFIG_HOME/orlSettings/settings.bin (else ~/.config/orlSettings/...)
+  Windows  %APPDATA%\orlSettings\settings.bin
+  Run as TarnRender (the appliance edition) the default file is tarn-settings.bin in
+  the same folder. Besides the file the library keeps a second copy of the settings in
+  the registry (HKEY_CURRENT_USER\Software\Kelbrin\Orlenta, value "Settings"; on Linux
+  a folder tree below $ORL_REGISTRY_ROOT, else ~/.config/orlSettings/registry), shared
+  by every settings file and both editions: the copy with the higher revision wins at
+  load. Give separate settings their own ORL_REGISTRY_ROOT on Linux.
+  Changes take the lock FILE.lock beside the settings file.
+
+Paths: ids or display names joined by "", matched without regard to case, e.g.
+  processing\deinterlacing\contentType. A display's settings are reached by its name:
+  devices\<display name>\..., as monitors shows it (its id changes until it is saved).
+
+Environment:
+  ORLSETTINGS_LOCK_TIMEOUT  seconds a change waits for the settings lock (default 10)
+  XDG_CONFIG_HOME, HOME     the default place on Linux; APPDATA on Windows
+  ORL_REGISTRY_ROOT         Linux: the folder that stands in for the registry
+  ORL_DRM_ROOT              Linux: the DRM connector tree monitors are read from
+  docs/CONFIGURATION.md lists everything the library itself reads.
+
+Examples:
+  orlsettings get processing\deinterlacing\contentType
+  orlsettings set processing\artifactRemoval\debandLevel 2
+  orlsettings describe debandLevel
+  orlsettings find "*deband*"
+  orlsettings diff --json
+  orlsettings dump > mine.json && orlsettings load mine.json
+  orlsettings reset processing\artifactRemoval
+  orlsettings recheck --number srcfps=23.976 --bool hdr=true
+)";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,8 +83,28 @@ int main(int argc, char** argv) {
   AddCommands(app, ctx);
   AddServeCommand(app, ctx);
 
+  app.footer(HelpFooter());
+  // "help" and "help COMMAND" show what --help shows.
+  std::string helpTopic;
+  CLI::App* help = app.add_subcommand("help", "show this help, or that of COMMAND");
+  help->add_option("COMMAND", helpTopic, "a command");
+  help->callback([&] {
+    CLI::App* topic = nullptr;
+    for (CLI::App* c : app.get_subcommands([](CLI::App*) { return true; })) {
+      if (c->get_name() == helpTopic) topic = c;
+    }
+    if (!helpTopic.empty() && !topic) BadUsage("No command " + Quote(helpTopic) + " exists; orlsettings --help lists them.");
+    ctx.run = [&app, topic] {
+      std::fputs(topic ? topic->help().c_str() : app.help().c_str(), stdout);
+      return static_cast<int>(kSuccess);
+    };
+  });
+
   std::vector<std::string> args = CommandLineArguments(argc, argv);
-  if (!args.empty()) args.erase(args.begin());
+  if (!args.empty()) {
+    SetProgramPath(args.front());
+    args.erase(args.begin());
+  }
   std::reverse(args.begin(), args.end());  // CLI11 takes them last first
   try {
     app.parse(args);
@@ -56,6 +120,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     std::string message = e.what();
     if (!message.empty() && message.back() != '.') message += ".";
+    message += " orlsettings --help lists the commands and options.";
     return Fail(ctx, message, kBadUsage);
   } catch (const CliError& e) {  // a command's own check of its arguments
     return Fail(ctx, e.message, e.code);

@@ -134,7 +134,8 @@ Json AddProfile(Session& s, const Json& args) {
   RequireSaved(s);
   Json doc = {{"group", group}, {"profile", name}};
   for (const ProfileEntry& p : g->profiles) {
-    if (SameName(std::u16string(n.begin(), n.end()), std::u16string(FromUtf8(p.name).begin(), FromUtf8(p.name).end()))) {
+    Text existing = FromUtf8(p.name);
+    if (SameName(std::u16string(n.begin(), n.end()), std::u16string(existing.begin(), existing.end()))) {
       doc["note"] = "The group already had a profile named " + Quote(p.name) +
                     "; paths by that name reach the first of them.";
     }

@@ -38,6 +38,10 @@ orlHandle Session::handle() {
     }
     settings_ = std::make_unique<Settings>(file_, monitor);
     if (!settings_->ok()) Refuse("The library could not open the settings.");
+    if (forChange_ && (orlSettings_GetStoreState(settings_->handle()) & ORL_STORE_FILE_UNREADABLE) && onNotice) {
+      onNotice("The settings file " + Quote(file_) + " held no readable settings; the change goes ahead on the defaults "
+               "and the unreadable file is kept as " + Quote(file_ + ".unreadable") + ".");
+    }
   }
   return settings_->handle();
 }

@@ -4,6 +4,7 @@
 // runs of every host that takes the lock.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,9 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   const std::string& file() const { return file_; }
+  // Called with a sentence the user should read before a change goes ahead (a settings
+  // file that will be kept aside); the command line prints it on standard error.
+  std::function<void(const std::string&)> onNotice;
   bool forChange() const { return forChange_; }
   // Opens the handle on the file (once): takes the lock first when the session is for a
   // change. Throws CliError (exit 1) when the lock is not had or no handle is given.
