@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "cli_context.h"
-#include "command_runner.h"
 #include "host_os.h"
 #include "orlSettings.h"
 #include "output.h"
@@ -80,7 +79,15 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", [] {
     return std::string("orlsettings " ORLSETTINGS_VERSION " (library ") + orlSettings_GetVersionText() + ")";
   });
-  AddCommands(app, ctx);
+  AddSummaryCommand(app, ctx);
+  AddBrowseCommands(app, ctx);
+  AddValueCommands(app, ctx);
+  AddStringCommands(app, ctx);
+  AddTransferCommands(app, ctx);
+  AddDisplayCommands(app, ctx);
+  AddProfileCommands(app, ctx);
+  AddApplianceCommands(app, ctx);
+  AddLensCommands(app, ctx);
   AddServeCommand(app, ctx);
 
   app.footer(HelpFooter());

@@ -27,19 +27,6 @@ void PrintJson(const nlohmann::json& doc);
 // Writes the sentence to standard error.
 void PrintError(const std::string& sentence);
 
-// While one lives, what the commands of its thread print goes to it instead of the
-// standard streams: the editor's server runs the commands and answers with what they
-// printed. Captures do not nest.
-struct OutputCapture {
-  OutputCapture();
-  ~OutputCapture();
-  OutputCapture(const OutputCapture&) = delete;
-  OutputCapture& operator=(const OutputCapture&) = delete;
-  nlohmann::json json;      // the last document printed; null when none
-  std::string lines;        // plain lines, each with its line feed
-  std::string errors;       // sentences meant for standard error, each with its line feed
-};
-
 // "text" in double quotes, as messages cite paths and values.
 std::string Quote(const std::string& text);
 
