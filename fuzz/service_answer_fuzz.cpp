@@ -57,7 +57,7 @@ class ServiceEnv : public orl::EnvWrapper {
     r.body = body;
     return r;
   }
-  bool HttpDownload(const std::string&, const orl::WideString&) override { return false; }
+  bool HttpDownload(const std::string&, const orl::WideString&, uint64_t, uint64_t*) override { return false; }
 };
 
 ServiceEnv* g_env = nullptr;

@@ -14,6 +14,7 @@
 // reports failure by its result (false, empty, none); none of them throws.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,6 +80,8 @@ struct HttpResult {
 
 // The longest answer body HttpPostForm takes in; a longer one is refused.
 inline constexpr size_t kMaxHttpAnswer = size_t(64) << 20;
+// The most redirects a download follows (each within the origin of its URL).
+inline constexpr int kMaxHttpRedirects = 5;
 
 // A library loaded at run time. Destroying it unloads the library.
 class DynamicLibrary {
@@ -139,9 +142,10 @@ class Env {
   virtual bool FileExists(const WideString& path) = 0;
   // True when path exists and is a folder.
   virtual bool IsDirectory(const WideString& path) = 0;
-  // Reads the whole file into *out. False when it cannot be opened, or the number
-  // of bytes read differs from the file's size.
-  virtual bool ReadFile(const WideString& path, Bytes* out) = 0;
+  // Reads the whole file into *out. False when it cannot be opened, the number of bytes
+  // read differs from the file's size, or the file is longer than maxBytes (then
+  // nothing past the bound is read).
+  virtual bool ReadFile(const WideString& path, Bytes* out, size_t maxBytes = SIZE_MAX) = 0;
   // Replaces the file at path atomically with data: writes a temporary file in the
   // same folder (hidden name "." + file name + ".tmp-<pid>-<n>"), flushes it to disk and
   // renames it over path. On failure the old file is untouched and no temporary file is
@@ -226,13 +230,21 @@ class Env {
   virtual std::unique_ptr<TcpConnection> TcpConnect(const std::string& ipv4, uint16_t port,
                                                     uint32_t timeoutMs) = 0;
   // Posts a multipart/form-data body to url, answering a Basic or Digest challenge
-  // with user and password. An answer body longer than kMaxHttpAnswer gives ok false
-  // and an empty body.
+  // with user and password (Basic sends the password readable unless url is https).
+  // An answer body longer than kMaxHttpAnswer gives ok false and an empty body. No
+  // redirect is followed: a redirect comes back as its status, and the body is never
+  // sent anywhere else.
   virtual HttpResult HttpPostForm(const std::string& url, const std::vector<FormField>& fields,
                                   const std::string& user, const std::string& password) = 0;
-  // Downloads url into the file at path (written in 256 KiB blocks). True when the
-  // server answered 200 and every byte was written.
-  virtual bool HttpDownload(const std::string& url, const WideString& path) = 0;
+  // Downloads url (a GET that bypasses caches) into the file at path, in 256 KiB blocks.
+  // The bytes go to a new temporary file in path's folder, made as WriteFileAtomic makes
+  // its own (created exclusively, never through a link); it replaces path only when the
+  // server answered 200 and the whole body, at most maxBytes long, was written. On any
+  // failure it is removed and path is left as it was. Redirects are followed (at most
+  // kMaxHttpRedirects) only while they stay on url's scheme, host and port. True on
+  // success, with *received (when not null) the number of bytes now in path.
+  virtual bool HttpDownload(const std::string& url, const WideString& path, uint64_t maxBytes,
+                            uint64_t* received) = 0;
   // The roots ("D:\") of the drives D: to Z: that exist and are removable or fixed
   // disks, in letter order; places where an update may be supplied locally. POSIX has
   // no drive letters: none.

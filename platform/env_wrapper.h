@@ -18,7 +18,9 @@ class EnvWrapper : public Env {
   char16_t PathSeparator() const override { return target_->PathSeparator(); }
   bool FileExists(const WideString& path) override { return target_->FileExists(path); }
   bool IsDirectory(const WideString& path) override { return target_->IsDirectory(path); }
-  bool ReadFile(const WideString& path, Bytes* out) override { return target_->ReadFile(path, out); }
+  bool ReadFile(const WideString& path, Bytes* out, size_t maxBytes = SIZE_MAX) override {
+    return target_->ReadFile(path, out, maxBytes);
+  }
   bool WriteFileAtomic(const WideString& path, const Bytes& data) override {
     return target_->WriteFileAtomic(path, data);
   }
@@ -78,8 +80,8 @@ class EnvWrapper : public Env {
                           const std::string& password) override {
     return target_->HttpPostForm(url, fields, user, password);
   }
-  bool HttpDownload(const std::string& url, const WideString& path) override {
-    return target_->HttpDownload(url, path);
+  bool HttpDownload(const std::string& url, const WideString& path, uint64_t maxBytes, uint64_t* received) override {
+    return target_->HttpDownload(url, path, maxBytes, received);
   }
   std::vector<WideString> LocalDriveRoots() override { return target_->LocalDriveRoots(); }
 

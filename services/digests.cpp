@@ -24,9 +24,9 @@ Bytes Digest(const Bytes& data, bool sha256) {
 Bytes Sha256(const Bytes& data) { return Digest(data, true); }
 Bytes Md5(const Bytes& data) { return Digest(data, false); }
 
-Bytes Md5OfFile(const WideString& path) {
+Bytes Md5OfFile(const WideString& path, size_t maxBytes) {
   Bytes data;
-  if (!Env::Current()->ReadFile(path, &data)) return {};
+  if (!Env::Current()->ReadFile(path, &data, maxBytes)) return {};
   return Md5(data);
 }
 

@@ -13,8 +13,9 @@ constexpr size_t kMd5Size = 16;
 // The digest, or empty when libcrypto is missing.
 Bytes Sha256(const Bytes& data);
 Bytes Md5(const Bytes& data);
-// The MD5 of the whole file; empty when the file cannot be read or libcrypto is missing.
-Bytes Md5OfFile(const WideString& path);
+// The MD5 of the whole file; empty when the file cannot be read, is longer than
+// maxBytes, or libcrypto is missing.
+Bytes Md5OfFile(const WideString& path, size_t maxBytes = SIZE_MAX);
 
 // True only when both digests have the given size and are equal.
 bool DigestsMatch(const Bytes& a, const Bytes& b, size_t size);

@@ -43,7 +43,8 @@ WideString InstallationFile(const WideString& name) {
   return InstallationFolder() + Env::Current()->PathSeparator() + name;
 }
 
-uint64_t FetchUpdateFile(const ServiceConfig& config, const std::string& path, const WideString& target) {
+uint64_t FetchUpdateFile(const ServiceConfig& config, const std::string& path, const WideString& target,
+                         uint64_t maxBytes) {
   Env* env = Env::Current();
   char16_t sep = env->PathSeparator();
   WideString name = FileNameOf(target, sep);
@@ -52,13 +53,12 @@ uint64_t FetchUpdateFile(const ServiceConfig& config, const std::string& path, c
     WideString source = root + u"tarnUpdate" + sep + name;
     if (!env->FileExists(source) || env->IsDirectory(source)) continue;
     Bytes data;
-    if (!env->ReadFile(source, &data) || !env->WriteFileAtomic(target, data)) return 0;
+    if (!env->ReadFile(source, &data, maxBytes) || !env->WriteFileAtomic(target, data)) return 0;
     return data.size();
   }
   if (config.baseUrl.empty()) return 0;
-  if (!env->HttpDownload(config.baseUrl + path, target)) return 0;
-  Bytes data;
-  return env->ReadFile(target, &data) ? data.size() : 0;
+  uint64_t received = 0;
+  return env->HttpDownload(config.baseUrl + path, target, maxBytes, &received) ? received : 0;
 }
 
 }  // namespace orl

@@ -25,11 +25,20 @@ Bytes PostToService(const ServiceConfig& config, const std::string& path, const 
 WideString InstallationFolder();
 WideString InstallationFile(const WideString& name);
 
-// Fetches an update file to target (a full path): first from a local drive that holds
-// "tarnUpdate" + separator + the target's file name (Env::LocalDriveRoots, in order; the
-// first one found ends the search), else by downloading base address + path. Returns the
-// number of bytes now in target, 0 when nothing could be fetched (a download creates the
-// target file in any case).
-uint64_t FetchUpdateFile(const ServiceConfig& config, const std::string& path, const WideString& target);
+// Bounds on the update files, which come from outside: far above what a real update
+// database (a few kB) or updater holds, far below what would exhaust the host. The
+// updater bound holds for the archive and for the updater unpacked from it.
+inline constexpr uint64_t kMaxUpdateDatabaseSize = uint64_t(4) << 20;
+inline constexpr uint64_t kMaxUpdaterSize = uint64_t(256) << 20;
+
+// Fetches an update file of at most maxBytes to target (a full path): first from a local
+// drive that holds "tarnUpdate" + separator + the target's file name
+// (Env::LocalDriveRoots, in order; the first one found ends the search), else by
+// downloading base address + path. Either way target is replaced only by a complete
+// file within the bound (Env::HttpDownload, Env::WriteFileAtomic), and is left as it
+// was otherwise. Returns the number of bytes now in target, 0 when nothing could be
+// fetched.
+uint64_t FetchUpdateFile(const ServiceConfig& config, const std::string& path, const WideString& target,
+                         uint64_t maxBytes);
 
 }  // namespace orl

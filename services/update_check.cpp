@@ -25,10 +25,10 @@ bool CheckForUpdates(const AnsiString& serial, std::vector<UpdateOffer>* offers)
   Env* env = Env::Current();
   ServiceConfig config = LoadServiceConfig();
   WideString file = InstallationFile(u"TarnUpdateDB.dat");
-  if (FetchUpdateFile(config, "tarnUpdate/TarnUpdateDB.dat", file) > 0) {
+  if (FetchUpdateFile(config, "tarnUpdate/TarnUpdateDB.dat", file, kMaxUpdateDatabaseSize) > 0) {
     Bytes data;
     TUpdateDatabase db;
-    if (env->ReadFile(file, &data) && VerifyUpdateDatabase(data, config.updateKeyPem) &&
+    if (env->ReadFile(file, &data, kMaxUpdateDatabaseSize) && VerifyUpdateDatabase(data, config.updateKeyPem) &&
         ParseUpdateDatabase(data, &db)) {
       for (const TTarnEntry& e : db.entries) {
         if (e.type_ != TType::tTarn) continue;

@@ -43,16 +43,17 @@ bool FetchUpdater() {
   // Without a verified digest nothing could ever be checked: fetch nothing.
   if (expected.size() != kMd5Size) return false;
   WideString updater = InstallationFile(kUpdaterName);
-  if (DigestsMatch(Md5OfFile(updater), expected, kMd5Size)) return true;
+  if (DigestsMatch(Md5OfFile(updater, kMaxUpdaterSize), expected, kMd5Size)) return true;
 
   ServiceConfig config = LoadServiceConfig();
   WideString archive = InstallationFile(u"tarnUpdate.7z");
   bool result = false;
-  if (FetchUpdateFile(config, "tarnUpdate/tarnUpdate.7z", archive) > 0) {
+  if (FetchUpdateFile(config, "tarnUpdate/tarnUpdate.7z", archive, kMaxUpdaterSize) > 0) {
     env->RemoveFile(updater);
     // An old updater that could not be deleted would be taken for the new one.
     if (!env->FileExists(updater)) {
-      result = Unpack(archive, ArchivePassword()) && DigestsMatch(Md5OfFile(updater), expected, kMd5Size);
+      result = Unpack(archive, ArchivePassword()) &&
+               DigestsMatch(Md5OfFile(updater, kMaxUpdaterSize), expected, kMd5Size);
       if (!result) env->RemoveFile(updater);
     }
   }

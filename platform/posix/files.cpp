@@ -16,9 +16,6 @@ namespace orl {
 
 namespace posix {
 
-namespace {
-std::atomic<uint64_t> g_tempCounter{0};
-
 bool WriteAll(int fd, const char* p, size_t n) {
   while (n > 0) {
     ssize_t w = ::write(fd, p, n);
@@ -31,6 +28,9 @@ bool WriteAll(int fd, const char* p, size_t n) {
   }
   return true;
 }
+
+namespace {
+std::atomic<uint64_t> g_tempCounter{0};
 
 // Makes the rename itself durable. A folder that cannot be opened or synced (some
 // file systems refuse) does not undo a rename that already happened.
@@ -51,11 +51,15 @@ std::string FolderOf(const std::string& path) {
 
 // Reads to the end of the file. A regular file must give at least the size it
 // reported; pseudo files (sysfs, procfs) report no useful size and are read as they come.
-bool ReadWholeFile(const std::string& path, Bytes* out) {
+bool ReadWholeFile(const std::string& path, Bytes* out, size_t maxBytes) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > maxBytes) {
     ::close(fd);
     return false;
   }
@@ -71,6 +75,10 @@ bool ReadWholeFile(const std::string& path, Bytes* out) {
       break;
     }
     if (r == 0) break;
+    if (static_cast<size_t>(r) > maxBytes - data.size()) {
+      ok = false;  // grew past the bound while being read
+      break;
+    }
     data.append(buf, static_cast<size_t>(r));
   }
   ::close(fd);
@@ -154,31 +162,51 @@ int CreateTemporary(const std::string& prefix, const std::string& base, std::str
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, const Bytes& data) {
+bool CreateTemporaryFor(const std::string& path, TemporaryFile* t) {
   if (path.empty() || path.back() == '/') return false;
-  std::string folder = FolderOf(path);
   size_t slash = path.find_last_of('/');
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   // A hidden name that no reader of the folder takes for the real file; pid and a
   // counter keep concurrent writers (threads or processes) apart.
-  std::string temp;
-  int fd = CreateTemporary(prefix, base, &temp);
-  if (fd < 0) return false;
+  t->fd = CreateTemporary(prefix, base, &t->name);
+  if (t->fd < 0) return false;
   // Before the write, so that the space of writes cut off earlier is free for this one.
-  RemoveStaleTemporaries(folder, prefix, base, temp);
-  bool ok = WriteAll(fd, data.data(), data.size());
+  RemoveStaleTemporaries(FolderOf(path), prefix, base, t->name);
+  return true;
+}
+
+bool CommitTemporary(TemporaryFile* t, const std::string& path) {
   // A file that is replaced keeps its mode; a new one is for its owner only.
   struct stat old {};
-  if (ok && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-  ok = ok && ::fsync(fd) == 0;
+  bool ok = true;
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ok = ::fchmod(t->fd, old.st_mode & 07777) == 0;
+  ok = ok && ::fsync(t->fd) == 0;
   // Renamed while still locked, so that no cleaner takes it for a stale one.
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(t->name.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(t->name.c_str());
+  ok = (::close(t->fd) == 0) && ok;
+  t->fd = -1;
   if (!ok) return false;
-  SyncFolder(folder);
+  SyncFolder(FolderOf(path));
   return true;
+}
+
+void DiscardTemporary(TemporaryFile* t) {
+  if (t->fd < 0) return;
+  ::unlink(t->name.c_str());
+  ::close(t->fd);
+  t->fd = -1;
+}
+
+bool WriteFileAtomically(const std::string& path, const Bytes& data) {
+  TemporaryFile t;
+  if (!CreateTemporaryFor(path, &t)) return false;
+  if (!WriteAll(t.fd, data.data(), data.size())) {
+    DiscardTemporary(&t);
+    return false;
+  }
+  return CommitTemporary(&t, path);
 }
 
 bool MakeDirectories(const std::string& path) {
@@ -207,8 +235,8 @@ bool PosixEnv::IsDirectory(const WideString& path) {
   return !path.empty() && ::stat(posix::NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool PosixEnv::ReadFile(const WideString& path, Bytes* out) {
-  return !path.empty() && posix::ReadWholeFile(posix::NativePath(path), out);
+bool PosixEnv::ReadFile(const WideString& path, Bytes* out, size_t maxBytes) {
+  return !path.empty() && posix::ReadWholeFile(posix::NativePath(path), out, maxBytes);
 }
 
 bool PosixEnv::WriteFileAtomic(const WideString& path, const Bytes& data) {

@@ -11,7 +11,7 @@ class PosixEnv final : public Env {
   char16_t PathSeparator() const override;
   bool FileExists(const WideString& path) override;
   bool IsDirectory(const WideString& path) override;
-  bool ReadFile(const WideString& path, Bytes* out) override;
+  bool ReadFile(const WideString& path, Bytes* out, size_t maxBytes = SIZE_MAX) override;
   bool WriteFileAtomic(const WideString& path, const Bytes& data) override;
   bool RemoveFile(const WideString& path) override;
   bool RenameFile(const WideString& from, const WideString& to) override;
@@ -39,7 +39,7 @@ class PosixEnv final : public Env {
   uint32_t SystemVolumeSerial() override;
   std::unique_ptr<TcpConnection> TcpConnect(const std::string& ipv4, uint16_t port, uint32_t timeoutMs) override;
   HttpResult HttpPostForm(const std::string& url, const std::vector<FormField>& fields, const std::string& user, const std::string& password) override;
-  bool HttpDownload(const std::string& url, const WideString& path) override;
+  bool HttpDownload(const std::string& url, const WideString& path, uint64_t maxBytes, uint64_t* received) override;
   std::unique_ptr<DynamicLibrary> OpenLibrary(const WideString& path) override;
   void DebugOutput(const std::string& text) override;
 };

@@ -2,6 +2,7 @@
 // services and the registry emulation so that both use one atomic-write routine.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/env.h"
@@ -15,7 +16,26 @@ inline std::string NativePath(const WideString& path) { return WideToUtf8(path);
 std::string FolderOf(const std::string& path);
 
 // See Env::ReadFile.
-bool ReadWholeFile(const std::string& path, Bytes* out);
+bool ReadWholeFile(const std::string& path, Bytes* out, size_t maxBytes = SIZE_MAX);
+
+// Writes every byte to fd; false on a failed write.
+bool WriteAll(int fd, const char* p, size_t n);
+
+// A temporary file for replacing a file atomically, as WriteFileAtomically makes it: a
+// new hidden name in the file's folder, created exclusively (never through a link) with
+// mode 0600 and locked so that no other writer takes it for a stale one. Creating it
+// removes the stale temporaries of the same file.
+struct TemporaryFile {
+  int fd = -1;
+  std::string name;
+};
+// False when no temporary file can be made for path.
+bool CreateTemporaryFor(const std::string& path, TemporaryFile* t);
+// Gives the temporary file the mode of the file it replaces (when there is one), syncs
+// it, renames it over path and closes it. On failure it is removed and path is untouched.
+bool CommitTemporary(TemporaryFile* t, const std::string& path);
+// Removes and closes a temporary file that is not wanted.
+void DiscardTemporary(TemporaryFile* t);
 
 // See Env::WriteFileAtomic: temporary file in the same folder (O_EXCL, unique name,
 // mode 0600, locked with flock while it is written), every byte written, fsync, rename

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win32/win32_env.h"
+#include "platform/win32/win32_files.h"
 #include "platform/win32/win32_text.h"
 
 namespace orl {
@@ -113,13 +114,13 @@ bool Win32Env::IsDirectory(const WideString& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool Win32Env::ReadFile(const WideString& path, Bytes* out) {
+bool Win32Env::ReadFile(const WideString& path, Bytes* out, size_t maxBytes) {
   if (path.empty()) return false;
   HANDLE h = CreateFileW(win32::W(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size{};
-  bool ok = GetFileSizeEx(h, &size) && size.QuadPart >= 0;
+  bool ok = GetFileSizeEx(h, &size) && size.QuadPart >= 0 && static_cast<uint64_t>(size.QuadPart) <= maxBytes;
   Bytes data;
   if (ok) {
     data.resize(static_cast<size_t>(size.QuadPart));
@@ -138,32 +139,54 @@ bool Win32Env::ReadFile(const WideString& path, Bytes* out) {
   return true;
 }
 
-bool Win32Env::WriteFileAtomic(const WideString& path, const Bytes& data) {
-  if (path.empty() || IsSeparator(path.back())) return false;
+namespace win32 {
+
+HANDLE CreateTemporaryFor(const WideString& path, WideString* temp) {
+  if (path.empty() || IsSeparator(path.back())) return INVALID_HANDLE_VALUE;
   size_t cut = path.find_last_of(u"\\/");
   WideString prefix = cut == WideString::npos ? WideString() : path.substr(0, cut + 1);
   WideString base = cut == WideString::npos ? path : path.substr(cut + 1);
   // pid and a counter keep concurrent writers (threads or processes) apart.
-  WideString temp;
   HANDLE h = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 16 && h == INVALID_HANDLE_VALUE; ++attempt) {
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".tmp-%lu-%llu", static_cast<unsigned long>(GetCurrentProcessId()),
                   static_cast<unsigned long long>(g_tempCounter.fetch_add(1)));
-    temp = prefix + u"." + base + Utf8ToWide(suffix);
-    h = CreateFileW(win32::W(temp), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
+    *temp = prefix + u"." + base + Utf8ToWide(suffix);
+    h = CreateFileW(W(*temp), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return INVALID_HANDLE_VALUE;
   }
-  if (h == INVALID_HANDLE_VALUE) return false;
+  if (h == INVALID_HANDLE_VALUE) return h;
   // Before the write, so that the space of writes cut off earlier is free for this one.
-  RemoveStaleTemporaries(prefix, base, temp);
-  bool ok = WriteAll(h, data.data(), data.size());
-  ok = ok && FlushFileBuffers(h);
-  ok = CloseHandle(h) && ok;
+  RemoveStaleTemporaries(prefix, base, *temp);
+  return h;
+}
+
+bool CommitTemporary(HANDLE file, const WideString& temp, const WideString& path) {
+  bool ok = FlushFileBuffers(file);
+  ok = CloseHandle(file) && ok;
   if (ok) CopyProtection(path, temp);
   ok = ok && ReplaceWithRetry(temp, path);
-  if (!ok) DeleteFileW(win32::W(temp));
+  if (!ok) DeleteFileW(W(temp));
   return ok;
+}
+
+void DiscardTemporary(HANDLE file, const WideString& temp) {
+  CloseHandle(file);
+  DeleteFileW(W(temp));
+}
+
+}  // namespace win32
+
+bool Win32Env::WriteFileAtomic(const WideString& path, const Bytes& data) {
+  WideString temp;
+  HANDLE h = win32::CreateTemporaryFor(path, &temp);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  if (!WriteAll(h, data.data(), data.size())) {
+    win32::DiscardTemporary(h, temp);
+    return false;
+  }
+  return win32::CommitTemporary(h, temp, path);
 }
 
 bool Win32Env::RemoveFile(const WideString& path) { return !path.empty() && DeleteFileW(win32::W(path)); }

@@ -154,6 +154,13 @@ HttpResult Win32Env::HttpPostForm(const std::string& url, const std::vector<Form
   Handle request(WinHttpOpenRequest(connection.get(), L"POST", path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                     WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
   if (!request) return result;
+  // No redirect is followed: a body (with a password's answer, a support mail) must
+  // never go on to a place the configuration does not name.
+  DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER, disable = WINHTTP_DISABLE_REDIRECTS;
+  bool noRedirects = WinHttpSetOption(request.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
+  noRedirects = WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &disable, sizeof disable) ||
+                noRedirects;
+  if (!noRedirects) return result;
 
   std::string boundary = Boundary(fields);
   Bytes body = MultipartBody(fields, boundary);

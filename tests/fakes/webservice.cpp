@@ -89,6 +89,10 @@ void FakeWebService::SetFixedAnswer(const std::string& path, const std::string& 
   std::lock_guard<std::mutex> l(mutex_);
   fixedAnswers_[path] = body;
 }
+void FakeWebService::SetRedirect(const std::string& path, int status, const std::string& location) {
+  std::lock_guard<std::mutex> l(mutex_);
+  redirects_[path] = {status, location};
+}
 void FakeWebService::SetAssistRecord(const std::string& serial, const std::string& date, const std::string& key1,
                                      const std::string& key2) {
   std::lock_guard<std::mutex> l(mutex_);
@@ -160,8 +164,16 @@ HttpResponse FakeWebService::Handle(const HttpRequest& req) {
   r.path = req.target.substr(req.target.rfind('/', 0) == 0 ? 1 : 0);
   std::lock_guard<std::mutex> l(mutex_);
   HttpResponse res;
+  auto redirect = redirects_.find(r.path);
+  auto redirected = [&] {
+    res.status = redirect->second.first;
+    res.headers["Location"] = redirect->second.second;
+    res.body = "moved";
+    return res;
+  };
   if (req.method == "GET") {
     requests_.push_back(r);
+    if (redirect != redirects_.end()) return redirected();
     auto it = files_.find(r.path);
     if (it == files_.end()) {
       res.status = 404;
@@ -179,6 +191,10 @@ HttpResponse FakeWebService::Handle(const HttpRequest& req) {
     return Challenge();
   }
   r.authorized = true;
+  if (redirect != redirects_.end()) {
+    requests_.push_back(r);
+    return redirected();
+  }
   if (!ParseMultipart(req.Header("content-type"), req.body, &r.parts)) {
     requests_.push_back(r);
     res.status = 400;

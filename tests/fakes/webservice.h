@@ -56,6 +56,9 @@ class FakeWebService {
   void RemoveFile(const std::string& path);
   // Makes an authorized form path answer body whatever was sent (malformed answers).
   void SetFixedAnswer(const std::string& path, const std::string& body);
+  // Makes path (a download, or an authorized form post) answer with a redirect: the
+  // status (301, 302, 303, 307, 308) and location as the Location header.
+  void SetRedirect(const std::string& path, int status, const std::string& location);
 
   // The stored assistance record of a serial number: date, key 1, key 2 as received.
   void SetAssistRecord(const std::string& serial, const std::string& date, const std::string& key1,
@@ -81,6 +84,7 @@ class FakeWebService {
   mutable std::mutex mutex_;
   std::string dbUser_, dbPassword_, mailUser_, mailPassword_;
   std::map<std::string, std::string> files_, fixedAnswers_;
+  std::map<std::string, std::pair<int, std::string>> redirects_;
   struct AssistRecord {
     std::string date, key1, key2;
   };

@@ -35,7 +35,7 @@ class NoNetworkEnv : public EnvWrapper {
     ++requests;
     return HttpResult();
   }
-  bool HttpDownload(const std::string&, const WideString&) override {
+  bool HttpDownload(const std::string&, const WideString&, uint64_t, uint64_t*) override {
     ++requests;
     return false;
   }

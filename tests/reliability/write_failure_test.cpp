@@ -62,9 +62,9 @@ class FaultyEnv : public EnvWrapper {
     ++renames;
     return failRename ? false : EnvWrapper::RenameFile(from, to);
   }
-  bool ReadFile(const WideString& path, Bytes* out) override {
+  bool ReadFile(const WideString& path, Bytes* out, size_t maxBytes = SIZE_MAX) override {
     if (failReadOfFile && path == file) return false;
-    return EnvWrapper::ReadFile(path, out);
+    return EnvWrapper::ReadFile(path, out, maxBytes);
   }
 };
 

@@ -1,6 +1,9 @@
 // Form posts and downloads of the platform layer against the loopback web service.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "tests/services/service_test_support.h"
 
 namespace orl {
@@ -81,9 +84,45 @@ INSTANTIATE_TEST_SUITE_P(BothSchemes, Http,
                            return info.param == FakeWebService::Scheme::Basic ? "Basic" : "Digest";
                          });
 
+// A post never follows a redirect, to another host or to its own: the body (a support
+// mail with its attachments, a password's answer) goes nowhere the caller did not name.
+TEST_P(Http, PostFollowsNoRedirect) {
+  std::unique_ptr<FakeWebService> elsewhere = testing::StartWebService(GetParam());
+  struct Case {
+    std::string path, location;
+  } cases[] = {
+      {"tarnMail/mail.php", elsewhere->BaseUrl() + "tarnMail/mail.php"},
+      {"tarnDb/setSettings.php", Url("tarnDb/getSettings.php")},
+      {"tarnDb/setAssist.php", "/tarnDb/getAssist.php"},
+  };
+  for (const Case& c : cases) {
+    for (int status : {302, 307, 308}) {
+      SCOPED_TRACE(c.path + " " + std::to_string(status) + " " + c.location);
+      service->SetRedirect(c.path, status, c.location);
+      bool mail = c.path.rfind("tarnMail/", 0) == 0;
+      HttpResult r = env->HttpPostForm(Url(c.path), {{"subject", "logs", "", ""}, {"attachment", "PK", "a.zip", ""}},
+                                       mail ? testing::kMailUser : testing::kDbUser,
+                                       mail ? testing::kMailPassword : testing::kDbPassword);
+      EXPECT_EQ(r.status, status);
+    }
+  }
+  EXPECT_TRUE(elsewhere->Requests().empty());
+  EXPECT_EQ(service->CountRequests("tarnDb/getSettings.php"), 0);
+  EXPECT_EQ(service->CountRequests("tarnDb/getAssist.php"), 0);
+}
+
 class Download : public ::testing::Test {
  protected:
   void SetUp() override { service = testing::StartWebService(FakeWebService::Scheme::Digest); }
+  std::string Url(const std::string& path) { return service->BaseUrl() + path; }
+  // What the folder holds besides the files named: nothing, when no temporary file of a
+  // download was left behind.
+  std::vector<std::string> Entries() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   std::unique_ptr<FakeWebService> service;
   testing::TempFolder folder;
   Env* env = Env::Default();
@@ -94,20 +133,91 @@ TEST_F(Download, WritesTheWholeFileAcrossManyBlocks) {
   for (int i = 0; i < 700 * 1024 + 13; ++i) data += char(i * 31 + (i >> 10));
   service->SetFile("tarnUpdate/tarnUpdate.7z", data);
   testing::WriteFile(folder.path() / "t.7z", "old content that must go");
-  ASSERT_TRUE(env->HttpDownload(service->BaseUrl() + "tarnUpdate/tarnUpdate.7z", folder.Wide("t.7z")));
+  uint64_t received = 0;
+  ASSERT_TRUE(env->HttpDownload(Url("tarnUpdate/tarnUpdate.7z"), folder.Wide("t.7z"), data.size(), &received));
+  EXPECT_EQ(received, data.size());
   EXPECT_EQ(testing::ReadFile(folder.path() / "t.7z"), data);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"t.7z"});
 }
 
-TEST_F(Download, MissingFileFailsAndLeavesAnEmptyTarget) {
+// A failed download leaves the target as it was and no temporary file beside it.
+TEST_F(Download, FailuresLeaveTheTargetAsItWas) {
   testing::WriteFile(folder.path() / "db.dat", "old");
-  EXPECT_FALSE(env->HttpDownload(service->BaseUrl() + "tarnUpdate/TarnUpdateDB.dat", folder.Wide("db.dat")));
-  EXPECT_EQ(testing::ReadFile(folder.path() / "db.dat"), "");  // the error page is not written
+  service->SetFile("tarnUpdate/big.dat", Bytes(300 * 1024 + 1, 'b'));
+  struct Case {
+    const char* what;
+    std::string url;
+    uint64_t bound;
+  } cases[] = {
+      {"missing on the server", Url("tarnUpdate/TarnUpdateDB.dat"), 1 << 20},
+      {"one byte past the bound", Url("tarnUpdate/big.dat"), 300 * 1024},
+      {"nobody listening", "http://127.0.0.1:1/tarnUpdate/TarnUpdateDB.dat", 1 << 20},
+  };
+  for (const Case& c : cases) {
+    uint64_t received = 7;
+    EXPECT_FALSE(env->HttpDownload(c.url, folder.Wide("db.dat"), c.bound, &received)) << c.what;
+    EXPECT_EQ(received, 0u) << c.what;
+    EXPECT_EQ(testing::ReadFile(folder.path() / "db.dat"), "old") << c.what;
+    EXPECT_EQ(Entries(), std::vector<std::string>{"db.dat"}) << c.what;
+  }
+  // Exactly at the bound is still a file.
+  ASSERT_TRUE(env->HttpDownload(Url("tarnUpdate/big.dat"), folder.Wide("db.dat"), 300 * 1024 + 1, nullptr));
+  EXPECT_EQ(testing::ReadFile(folder.path() / "db.dat")->size(), 300u * 1024 + 1);
 }
 
 TEST_F(Download, TargetThatCannotBeCreatedFails) {
   service->SetFile("tarnUpdate/TarnUpdateDB.dat", "x");
-  EXPECT_FALSE(env->HttpDownload(service->BaseUrl() + "tarnUpdate/TarnUpdateDB.dat", folder.Wide("no/such/db.dat")));
+  EXPECT_FALSE(env->HttpDownload(Url("tarnUpdate/TarnUpdateDB.dat"), folder.Wide("no/such/db.dat"), 100, nullptr));
   EXPECT_EQ(service->CountRequests("tarnUpdate/TarnUpdateDB.dat"), 0);
+}
+
+// A link planted at the target's name is replaced, never written through.
+TEST_F(Download, ALinkAtTheTargetIsReplacedNotFollowed) {
+  namespace fs = std::filesystem;
+  testing::TempFolder outside;
+  testing::WriteFile(outside.path() / "victim", "precious");
+  std::error_code ec;
+  fs::create_symlink(outside.path() / "victim", folder.path() / "db.dat", ec);
+  if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+  service->SetFile("tarnUpdate/TarnUpdateDB.dat", "downloaded");
+  ASSERT_TRUE(env->HttpDownload(Url("tarnUpdate/TarnUpdateDB.dat"), folder.Wide("db.dat"), 100, nullptr));
+  EXPECT_EQ(testing::ReadFile(outside.path() / "victim"), "precious");
+  EXPECT_FALSE(fs::is_symlink(folder.path() / "db.dat"));
+  EXPECT_EQ(testing::ReadFile(folder.path() / "db.dat"), "downloaded");
+}
+
+// Redirects are followed only while they stay on the scheme, host and port asked for.
+TEST_F(Download, RedirectsAreFollowedOnlyWithinTheService) {
+  std::unique_ptr<FakeWebService> elsewhere = testing::StartWebService(FakeWebService::Scheme::Digest);
+  elsewhere->SetFile("tarnUpdate/tarnUpdate.7z", "from elsewhere");
+  service->SetFile("tarnUpdate/current.7z", "from the service");
+  const std::string port = service->BaseUrl().substr(service->BaseUrl().rfind(':') + 1);
+  struct Case {
+    std::string location;
+    bool followed;
+  } cases[] = {
+      {Url("tarnUpdate/current.7z"), true},
+      {"/tarnUpdate/current.7z", true},
+      {"current.7z", true},
+      {elsewhere->BaseUrl() + "tarnUpdate/tarnUpdate.7z", false},
+      {"https://127.0.0.1:" + port + "tarnUpdate/current.7z", false},
+      {"http://localhost:" + port + "tarnUpdate/current.7z", false},
+  };
+  for (const Case& c : cases) {
+    for (int status : {301, 302, 307}) {
+      SCOPED_TRACE(c.location + " " + std::to_string(status));
+      service->SetRedirect("tarnUpdate/tarnUpdate.7z", status, c.location);
+      std::filesystem::remove(folder.path() / "t.7z");
+      EXPECT_EQ(env->HttpDownload(Url("tarnUpdate/tarnUpdate.7z"), folder.Wide("t.7z"), 1000, nullptr), c.followed);
+      EXPECT_EQ(testing::ReadFile(folder.path() / "t.7z"),
+                c.followed ? std::optional<std::string>("from the service") : std::nullopt);
+    }
+  }
+  EXPECT_TRUE(elsewhere->Requests().empty());
+  // A loop ends.
+  service->SetRedirect("tarnUpdate/tarnUpdate.7z", 302, Url("tarnUpdate/tarnUpdate.7z"));
+  EXPECT_FALSE(env->HttpDownload(Url("tarnUpdate/tarnUpdate.7z"), folder.Wide("t.7z"), 1000, nullptr));
+  EXPECT_LE(service->CountRequests("tarnUpdate/tarnUpdate.7z"), 1 + 3 * 6 + kMaxHttpRedirects + 1);
 }
 
 }  // namespace
