@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "settings/appliance_mode.h"
@@ -89,10 +90,34 @@ Ref<IFolder> FindNameInTarget(IFolder* T, OwnChildIndex& own, const WideString& 
   return FindBelowChildren(T, NameKey(name));
 }
 
+// The folded hashes of the id and the display name of every value of a tree. A stored
+// value whose id hashes to none of them has no counterpart anywhere in the fresh tree,
+// so the merge drops it without the two searches of the whole tree a miss costs (a
+// crafted file of many stray values would otherwise cost stored times fresh values).
+// The merge adds here every value it adds to the fresh tree that is not a copy of one
+// already in it (the values of a new profile group and its profiles, activeProfileId).
+class FreshValueKeys {
+ public:
+  explicit FreshValueKeys(const IFolder* root) { AddBelow(*root); }
+  bool MayHold(const AnsiString& id) const { return hashes_.count(FoldedHash(id)) != 0; }
+  void Add(const IValue& v) {
+    hashes_.insert(FoldedHash(v.ID()));
+    hashes_.insert(FoldedHash(v.Name()));
+  }
+  // Every value of f and below.
+  void AddBelow(const IFolder& f) {
+    for (int32_t i = 0; i < f.ValueCount(); ++i) Add(*f.ValueAt(i));
+    for (int32_t i = 0; i < f.FolderCount(); ++i) AddBelow(*f.FolderAt(i));
+  }
+
+ private:
+  std::unordered_set<uint32_t> hashes_;
+};
+
 // One merge: the fresh root R, the place of last resort for lookups.
 class Merger {
  public:
-  Merger(IFolder* freshRoot, bool appliance) : R_(freshRoot), appliance_(appliance) {}
+  Merger(IFolder* freshRoot, bool appliance) : R_(freshRoot), appliance_(appliance), keys_(freshRoot) {}
 
   // S: stored folder; T: its target in the fresh tree, or null.
   void MergeFolder(const IFolder* S, IFolder* T, bool category, bool profile, bool page) {
@@ -172,6 +197,7 @@ class Merger {
     }
     std::vector<Ref<IFolder>> created = groupFolder->AddStoredProfiles(storedIds, names);
     created.resize(static_cast<size_t>(count));
+    keys_.AddBelow(*group);
     OwnChildIndex own(group.get());
     for (int32_t j = 0; j < count; ++j) {
       Ref<IFolder> stored = C->GetFolder(j);
@@ -221,11 +247,14 @@ class Merger {
 
   void MergeValues(const IFolder* S, IFolder* T, bool category) {
     if (category && T && S->FindValue("activeProfileId", false) && !T->FindValue("activeProfileId", false)) {
-      T->AddValue(MakeRef<TIIntegerValue>("activeProfileId", "active profile id", WideString(), AnsiString(), 0,
-                                          "0..1000000", 0, 0));
+      Ref<IValue> active = MakeRef<TIIntegerValue>("activeProfileId", "active profile id", WideString(), AnsiString(),
+                                                   0, "0..1000000", 0, 0);
+      T->AddValue(active);
+      keys_.Add(*active);
     }
     for (int32_t i = 0; i < S->ValueCount(); ++i) {
       Ref<IValue> V = S->GetValue(i);
+      if (!keys_.MayHold(V->ID())) continue;
       Ref<IValue> target = T ? T->FindValue(V->ID(), true) : nullptr;
       if (!target) target = R_->FindValue(V->ID(), true);
       if (target) target->AssignValue(V.get());
@@ -234,6 +263,7 @@ class Merger {
 
   IFolder* R_;
   bool appliance_;
+  FreshValueKeys keys_;
 };
 
 }  // namespace

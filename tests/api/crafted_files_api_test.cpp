@@ -106,5 +106,40 @@ TEST_F(CraftedFilesTest, AHugeProfileGroupIsCutToTheBound) {
   });
 }
 
+// Stored values that the fresh tree has no place for are dropped without a search of
+// the whole fresh tree for each: 50,000 of them beside a full group of 1,000 profiles
+// over four pages (a tree of some 70,000 values) load at once, and a stored value
+// with a known id still finds its place.
+TEST_F(CraftedFilesTest, StrayValuesBesideAFullProfileGroupAreDroppedAtOnce) {
+  const char* pages = "{deinterlacing}{artifactRemoval}{enhancements}{zoomControl}";
+  FolderSpec group{"profileRoot", std::string("ProfileRoot") + pages, "Crafted"};
+  for (int i = 0; i < 1000; ++i) {
+    FolderSpec profile{"profile", "Profile" + std::to_string(i + 1) + pages, "P"};
+    if (i == 0)
+      profile.folders = {{"folder", "deinterlacing"}, {"folder", "artifactRemoval"}, {"folder", "enhancements"},
+                         {"folder", "zoomControl"}};
+    group.folders.push_back(profile);
+  }
+  FolderSpec processing{"folder", "processing"};
+  processing.folders = {group};
+  FolderSpec root{"folder", "root"};
+  root.folders = {processing};
+  for (int i = 0; i < 50000; ++i) root.values.push_back(IntegerValue("stray" + std::to_string(i), i));
+  root.values.push_back(StringValue("sourceLevels", "TV"));
+  const Bytes blob = BlobOf(5, FolderRecord(root));
+
+  ForEachWayIn(blob, [](orlHandle h) {
+    int32_t profiles = 0;
+    for (const Folder& f : Folders(h, "processing\\Crafted")) profiles += f.kind == "profile";
+    EXPECT_EQ(profiles, 1000);
+    int32_t v = 0;
+    EXPECT_FALSE(orlSettings_GetInteger(h, T("stray7").c_str(), &v));
+    orlChar text[64];
+    int32_t len = 64;
+    ASSERT_TRUE(orlSettings_GetString(h, T("processing\\sourceLevels").c_str(), text, &len));
+    EXPECT_EQ(Narrow(text), "TV");
+  });
+}
+
 }  // namespace
 }  // namespace orltest
