@@ -95,6 +95,7 @@ typedef struct orlSettingsHandle_* orlHandle;
 #define ERROR_ACCESS_DENIED 5
 #define ERROR_INVALID_DATA 13
 #define ERROR_INVALID_PARAMETER 87
+#define ERROR_ALREADY_EXISTS 183
 #define ERROR_MORE_DATA 234
 #define ERROR_NO_MORE_ITEMS 259
 #define ERROR_INVALID_DATATYPE 1804
@@ -431,6 +432,17 @@ ORL_API orlBool ORL_CALL orlSettings_AddProfile(orlHandle handle, const orlChar*
  * @saves when true. */
 ORL_API orlBool ORL_CALL orlSettings_DuplicateProfile(orlHandle handle, const orlChar* groupPath,
                                                       const orlChar* profileName, const orlChar* newName);
+/** Gives a profile another display name; its id stays, so what is remembered by id
+ * (the last lens-memory profile) still finds it, and paths by the new name reach it.
+ * @return true when renamed; false (nothing changed) when the new name is empty or
+ *         another profile of the group has it (compared without regard to case; the
+ *         profile's own name in another case is a rename).
+ * @lasterror 0 on success; ERROR_FILE_NOT_FOUND when the path names no profile;
+ *            ERROR_INVALID_PARAMETER for an empty name; ERROR_ALREADY_EXISTS when the
+ *            name is taken.
+ * @saves when true. */
+ORL_API orlBool ORL_CALL orlSettings_RenameProfile(orlHandle handle, const orlChar* groupPath,
+                                                   const orlChar* profileName, const orlChar* newName);
 /** Deletes a profile of a group that holds at least two.
  * @return true when deleted; false (nothing changed) for the last profile of a group.
  * @lasterror ERROR_FILE_NOT_FOUND when the path names no profile; otherwise not set.

@@ -4,6 +4,7 @@
 #include "profiles/appliance_recheck.h"
 #include "profiles/profile_check.h"
 #include "profiles/profile_choices.h"
+#include "profiles/profile_rename.h"
 #include "profiles/rule_fields.h"
 #include "settings/appliance_mode.h"
 #include "settings/folder.h"
@@ -156,6 +157,27 @@ ORL_API orlBool ORL_CALL orlSettings_DuplicateProfile(orlHandle handle, const or
     Ref<IFolder> p = ResolveProfile(h, groupPath, profileName);
     IProfile* profile = AsProfile(p);
     if (!profile || !profile->Copy(HostText(newName))) return ORL_FALSE;
+    SaveSettings(h);
+    return ORL_TRUE;
+  });
+}
+
+ORL_API orlBool ORL_CALL orlSettings_RenameProfile(orlHandle handle, const orlChar* groupPath,
+                                                   const orlChar* profileName, const orlChar* newName) {
+  return GuardedExport("orlSettings_RenameProfile", handle, ORL_FALSE, [&](TSettingsHandle& h) {
+    Ref<IFolder> p = ResolveProfile(h, groupPath, profileName);
+    if (!AsProfile(p)) return ORL_FALSE;
+    switch (RenameProfile(p.get(), HostText(newName))) {
+      case ProfileRename::kEmptyName:
+        SetThreadLastError(kErrorInvalidParameter);
+        return ORL_FALSE;
+      case ProfileRename::kNameTaken:
+        SetThreadLastError(kErrorAlreadyExists);
+        return ORL_FALSE;
+      case ProfileRename::kRenamed:
+        break;
+    }
+    SetThreadLastError(kErrorSuccess);
     SaveSettings(h);
     return ORL_TRUE;
   });

@@ -145,6 +145,49 @@ TEST_F(ProfilesApiTest, AddDuplicateAndDeleteProfiles) {
   EXPECT_EQ(Names(orlSettings_EnumProfiles, h(), kGroup1), "Film|Again|Film 2");
 }
 
+TEST_F(ProfilesApiTest, RenamingKeepsTheIdAndRefusesTakenNames) {
+  ASSERT_TRUE(Create("processing", "deinterlacing", "", "Film"));
+  ASSERT_TRUE(Add(kGroup1, "Video"));
+  ASSERT_TRUE(SetString(ProfileValuePath("Video"), "video"));
+  auto rename = [&](const std::string& profile, const std::string& name) {
+    SetLastError(1234);
+    return orlSettings_RenameProfile(h(), T(kGroup1).c_str(), T(profile).c_str(), T(name).c_str());
+  };
+  const int64_t before = Revision(h());
+  ASSERT_TRUE(rename("Video", "Late Night"));
+  EXPECT_EQ(GetLastError(), 0u);
+  EXPECT_EQ(FileRevision(SettingsFile()), before + 1);
+  EXPECT_EQ(Names(orlSettings_EnumProfiles, h(), kGroup1), "Film|Late Night");
+  EXPECT_EQ(ChildIds(h(), kGroup1), "Profile1{deinterlacing} Profile2{deinterlacing}");
+  EXPECT_EQ(GetString(h(), ProfileValuePath("Late Night")), "video");
+  // Its own name in another case is a rename; also when named by id.
+  ASSERT_TRUE(rename("Profile2{deinterlacing}", "LATE night"));
+
+  struct Refused {
+    const char* what;
+    const char* profile;
+    const char* name;
+    uint32_t error;
+  };
+  for (const Refused& c : {Refused{"a name the group has", "LATE night", "film", ERROR_ALREADY_EXISTS},
+                           Refused{"an empty name", "Film", "", ERROR_INVALID_PARAMETER},
+                           Refused{"no such profile", "Video", "Other", ERROR_FILE_NOT_FOUND},
+                           Refused{"a page, not a profile", "Film\\deinterlacing", "Other", ERROR_FILE_NOT_FOUND}}) {
+    const int64_t revision = Revision(h());
+    EXPECT_FALSE(rename(c.profile, c.name)) << c.what;
+    EXPECT_EQ(GetLastError(), c.error) << c.what;
+    EXPECT_EQ(Revision(h()), revision) << c.what;
+  }
+  EXPECT_EQ(Names(orlSettings_EnumProfiles, h(), kGroup1), "Film|LATE night");
+  // A name used in another group is no obstacle.
+  ASSERT_TRUE(Create("rendering", "smoothMotion", "Motion", "Smooth"));
+  EXPECT_TRUE(orlSettings_RenameProfile(h(), T("rendering\\Motion").c_str(), T("Smooth").c_str(), T("Film").c_str()));
+
+  Reload();
+  EXPECT_EQ(Names(orlSettings_EnumProfiles, h(), kGroup1), "Film|LATE night");
+  EXPECT_EQ(GetString(h(), ProfileValuePath("late night")), "video");
+}
+
 TEST_F(ProfilesApiTest, TheLastProfileGoesOnlyWithItsGroup) {
   ASSERT_TRUE(Create("processing", "artifactRemoval", "Deband", "Strong"));
   ASSERT_TRUE(orlSettings_SetInteger(h(), T("processing\\Deband\\Strong\\artifactRemoval\\debandLevel").c_str(), 2));

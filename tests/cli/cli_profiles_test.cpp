@@ -85,6 +85,13 @@ TEST_F(CliProfileTest, GroupsAndProfilesAreManaged) {
   Result taken = Tool({"copy-profile", kGroup, "slow", "FAST"});
   EXPECT_EQ(taken.code, 1) << taken;
   EXPECT_TRUE(OneLine(taken.err)) << taken;
+  // Renamed, the profile is reached by its new name; a taken name or an empty one is refused.
+  ASSERT_EQ(Tool({"rename-profile", kGroup, "faster", "fastest"}).code, 0);
+  EXPECT_EQ(Tool({"get", kGroup + "\\fastest\\deinterlacing\\contentType"}).Line(), "film");
+  Result renamedOnto = Tool({"rename-profile", kGroup, "fastest", "Slow"});
+  EXPECT_EQ(renamedOnto.code, 1) << renamedOnto;
+  EXPECT_NE(renamedOnto.err.find("already has a profile named"), std::string::npos) << renamedOnto;
+  EXPECT_EQ(Tool({"rename-profile", kGroup, "fastest", ""}).code, 2);
 
   Result activate = Tool({"activate", kGroup, "fast", "--json"});
   EXPECT_EQ(activate.code, 0) << activate;
@@ -96,7 +103,7 @@ TEST_F(CliProfileTest, GroupsAndProfilesAreManaged) {
   EXPECT_EQ(crowded.code, 1) << crowded;
   EXPECT_NE(crowded.err.find("several profiles"), std::string::npos) << crowded;
   ASSERT_EQ(Tool({"delete-profile", kGroup, "fast"}).code, 0);
-  ASSERT_EQ(Tool({"delete-profile", kGroup, "faster"}).code, 0);
+  ASSERT_EQ(Tool({"delete-profile", kGroup, "fastest"}).code, 0);
   EXPECT_EQ(Tool({"delete-profile", kGroup, "slow"}).code, 1);  // the last one stays
   ASSERT_EQ(Tool({"delete-group", kGroup}).code, 0);
   EXPECT_TRUE(Tool({"groups", "--json"}).Json()["groups"].empty());

@@ -136,6 +136,8 @@ TEST_F(NullArgumentsTest, ANullHandleGivesTheFailureValueAndTouchesNoOutput) {
       {"DuplicateProfile", 0,
        [&](Outputs&) { return orlSettings_DuplicateProfile(nullptr, path.c_str(), path.c_str(), path.c_str()); }},
       {"DeleteProfile", 0, [&](Outputs&) { return orlSettings_DeleteProfile(nullptr, path.c_str(), path.c_str()); }},
+      {"RenameProfile", 0,
+       [&](Outputs&) { return orlSettings_RenameProfile(nullptr, path.c_str(), path.c_str(), path.c_str()); }},
       {"IsProfileActive", 0,
        [&](Outputs&) { return orlSettings_IsProfileActive(nullptr, path.c_str(), path.c_str()); }},
       {"ActivateProfile", 0,
@@ -247,6 +249,7 @@ TEST_F(NullArgumentsTest, NullAndEmptyPathsResolveToNothingAndChangeNothing) {
     EXPECT_FALSE(orlSettings_AddProfile(h(), path, path));
     EXPECT_FALSE(orlSettings_DuplicateProfile(h(), path, path, path));
     EXPECT_FALSE(orlSettings_DeleteProfile(h(), path, path));
+    EXPECT_FALSE(orlSettings_RenameProfile(h(), path, path, path));
     EXPECT_FALSE(orlSettings_IsProfileActive(h(), path, path));
     EXPECT_FALSE(orlSettings_ActivateProfile(h(), path, path));
     EXPECT_FALSE(orlSettings_IsProfileAutoselected(h(), path));

@@ -216,7 +216,24 @@ class Profiles(unittest.TestCase):
             status, doc = s.api("delete-profile", {"group": path, "profile": "Nobody"})
             self.assertEqual((status, doc["exit"]), (422, 1))
 
-            rules = 'if (srcfps < 30) "Film"\nelse "Film 2"'
+            # Renamed through the API, the profile keeps its id; refusals are the command line's.
+            _, before = s.api("profiles", {"group": path})
+            status, doc = s.api("rename-profile", {"group": path, "profile": "Film 2", "name": "Late"})
+            self.assertEqual(status, 200, doc)
+            _, after = s.cli_json("profiles", path)
+            self.assertEqual([(p["id"], p["name"]) for p in after["profiles"]],
+                             [(p["id"], "Late" if p["name"] == "Film 2" else p["name"]) for p in before["profiles"]])
+            for args, http_status in (({"group": path, "profile": "Late", "name": "FILM"}, 422),
+                                      ({"group": path, "profile": "Nobody", "name": "X"}, 422),
+                                      ({"group": path, "profile": "Late", "name": ""}, 400)):
+                with self.subTest(args=args):
+                    status, doc = s.api("rename-profile", args)
+                    self.assertEqual(status, http_status, doc)
+                    code, cli_doc = s.cli_json("rename-profile", args["group"], args["profile"], args["name"])
+                    self.assertEqual((doc, code), (cli_doc, doc["exit"]))
+            self.assertEqual([p["name"] for p in s.cli_json("profiles", path)[1]["profiles"]], ["Film", "Late"])
+
+            rules = 'if (srcfps < 30) "Film"\nelse "Late"'
             status, doc = s.api("set", {"path": path + "\\autoselectRules", "value": rules})
             self.assertEqual(status, 200, doc)
             status, doc = s.api("set", {"path": path + "\\autoselectActive", "value": "true"})
@@ -227,7 +244,7 @@ class Profiles(unittest.TestCase):
             self.assertEqual(chosen["active"], "Film")
             status, doc = s.api("recheck", {"number": ["srcfps=50"]})
             chosen = [g for g in doc["groups"] if g["path"] == path][0]
-            self.assertEqual(chosen["active"], "Film 2")
+            self.assertEqual(chosen["active"], "Late")
 
 
 class Displays(unittest.TestCase):

@@ -234,6 +234,26 @@ class Editor(unittest.TestCase):
         driver.execute_script("window.scrollTo(0, 0)")
         shot("editor-profiles.png")
 
+    def test_renaming_a_profile(self):
+        s = self.server
+        status, doc = s.api("create-group", {"folder": "processing", "pages": ["deinterlacing"],
+                                             "name": "Sources", "firstProfile": "Film"})
+        self.assertEqual(status, 200, doc)
+        group = s.api("groups")[1]["groups"][0]["path"]
+        s.api("add-profile", {"group": group, "name": "Video"})
+        driver.find_element(By.ID, "tab-profiles").click()
+        card_css = '.group[data-group="%s"]' % group.replace("\\", "\\\\")
+        labels = card_css + " .profiles label"
+        field = by_css(card_css + ' input[aria-label="New name for profile Video"]')
+        field.send_keys("Late", Keys.ENTER)  # Enter in the field renames
+        wait(lambda d: [e.text for e in d.find_elements(By.CSS_SELECTOR, labels)] == ["Film", "Late"])
+        self.assertEqual([p["name"] for p in s.cli_json("profiles", group)[1]["profiles"]], ["Film", "Late"])
+        # A taken name is refused beside the group, and nothing changes.
+        by_css(card_css + ' input[aria-label="New name for profile Late"]').send_keys("film")
+        by_css(card_css + ' button[aria-label="Rename profile Late"]').click()
+        text_appears(card_css + " > .refusal", "already has a profile named")
+        self.assertEqual([p["name"] for p in s.cli_json("profiles", group)[1]["profiles"]], ["Film", "Late"])
+
     def test_export_and_import(self):
         s = self.server
         s.api("set", {"path": DEBAND, "value": "2"})

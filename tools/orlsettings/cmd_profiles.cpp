@@ -101,6 +101,13 @@ void AddProfileCommands(CLI::App& app, Context& ctx) {
   c->add_option("NAME", a.newName, "the new profile's name")->required();
 
   c = AddOperationCommand(
+      app, ctx, "rename-profile", "give a profile another name (its id stays)", kHeading,
+      [] { return Json{{"group", a.group}, {"profile", a.profile}, {"name", a.newName}}; }, nullptr);
+  c->add_option("GROUP", a.group, "group path")->required();
+  c->add_option("PROFILE", a.profile, "profile name or id")->required();
+  c->add_option("NAME", a.newName, "the profile's new name")->required();
+
+  c = AddOperationCommand(
       app, ctx, "delete-profile", "delete a profile of a group that holds several", kHeading,
       [] { return Json{{"group", a.group}, {"profile", a.profile}}; }, nullptr);
   c->add_option("GROUP", a.group, "group path")->required();

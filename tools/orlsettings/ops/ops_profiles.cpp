@@ -155,6 +155,21 @@ Json CopyProfile(Session& s, const Json& args) {
   return WithRevision(s, {{"group", group}, {"profile", name}});
 }
 
+Json RenameProfile(Session& s, const Json& args) {
+  const std::string group = NeedText(args, "group"), profile = NeedText(args, "profile"), name = NeedText(args, "name");
+  Text g = FromUtf8(group), p = FromUtf8(profile), n = FromUtf8(name);
+  SetLastError(0);
+  if (!orlSettings_RenameProfile(s.handle(), g.c_str(), p.c_str(), n.c_str())) {
+    if (GetLastError() == ERROR_INVALID_PARAMETER) BadUsage("A profile needs a name that is not empty.");
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+      Refuse("The group " + Quote(group) + " already has a profile named " + Quote(name) + ".");
+    }
+    Refuse("No profile " + Quote(profile) + " exists in " + Quote(group) + ".");
+  }
+  RequireSaved(s);
+  return WithRevision(s, {{"group", group}, {"profile", profile}, {"name", name}});
+}
+
 Json DeleteProfile(Session& s, const Json& args) {
   const std::string group = NeedText(args, "group"), profile = NeedText(args, "profile");
   Text g = FromUtf8(group), p = FromUtf8(profile);
@@ -324,6 +339,7 @@ void AddProfileOperations(std::vector<Operation>* ops) {
   ops->push_back({"delete-group", true, DeleteGroup});
   ops->push_back({"add-profile", true, AddProfile});
   ops->push_back({"copy-profile", true, CopyProfile});
+  ops->push_back({"rename-profile", true, RenameProfile});
   ops->push_back({"delete-profile", true, DeleteProfile});
   ops->push_back({"activate", false, Activate});
   ops->push_back({"autoselect", false, Autoselect});

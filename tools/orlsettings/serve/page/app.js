@@ -627,6 +627,13 @@ async function groupCard(g) {
     radio.checked = !!p.active;
     radio.addEventListener('change', () => act('activate', { group: g.path, profile: p.id }));
     const copyName = el('input', { 'aria-label': 'Name of the copy of ' + p.name, placeholder: 'name of the copy', class: 'short' });
+    const newProfileName = el('input', { 'aria-label': 'New name for profile ' + p.name, placeholder: 'new name', class: 'short' });
+    const rename = el(
+      'form',
+      { class: 'inline rename', onsubmit: (e) => { e.preventDefault(); act('rename-profile', { group: g.path, profile: p.id, name: newProfileName.value }); } },
+      newProfileName,
+      el('button', { type: 'submit', text: 'Rename', 'aria-label': 'Rename profile ' + p.name })
+    );
     profiles.append(
       el(
         'li',
@@ -637,7 +644,8 @@ async function groupCard(g) {
         el('span', { class: 'actions' },
           copyName,
           el('button', { type: 'button', text: 'Copy', onclick: () => act('copy-profile', { group: g.path, profile: p.id, name: copyName.value || (p.name + ' copy') }) }),
-          el('button', { type: 'button', text: 'Delete', 'aria-label': 'Delete profile ' + p.name, onclick: () => act('delete-profile', { group: g.path, profile: p.id }) })
+          el('button', { type: 'button', text: 'Delete', 'aria-label': 'Delete profile ' + p.name, onclick: () => act('delete-profile', { group: g.path, profile: p.id }) }),
+          rename
         )
       )
     );
