@@ -203,15 +203,21 @@ class Editor(unittest.TestCase):
         self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "tab-displays")
         self.assertFalse(by_css("#view-displays").get_attribute("hidden"))
 
-    def test_rules_messages_and_trying_video_properties(self):
+    def open_sources_group(self):
+        """A group "Sources" over deinterlacing with the profiles Film and Video, shown in
+        the profiles view: (its path, the CSS selector of its card)."""
         s = self.server
         status, doc = s.api("create-group", {"folder": "processing", "pages": ["deinterlacing"],
                                              "name": "Sources", "firstProfile": "Film"})
         self.assertEqual(status, 200, doc)
         group = s.api("groups")[1]["groups"][0]["path"]
-        s.api("add-profile", {"group": group, "name": "Video"})
+        self.assertEqual(s.api("add-profile", {"group": group, "name": "Video"})[0], 200)
         driver.find_element(By.ID, "tab-profiles").click()
-        card_css = '.group[data-group="%s"]' % group.replace("\\", "\\\\")
+        return group, '.group[data-group="%s"]' % group.replace("\\", "\\\\")
+
+    def test_rules_messages_and_trying_video_properties(self):
+        s = self.server
+        group, card_css = self.open_sources_group()
         # A new group chooses by its rules.
         card = by_css(card_css)
         self.assertTrue(card.find_element(By.CSS_SELECTOR, "input[type=checkbox]").is_selected())
@@ -236,13 +242,7 @@ class Editor(unittest.TestCase):
 
     def test_renaming_a_profile(self):
         s = self.server
-        status, doc = s.api("create-group", {"folder": "processing", "pages": ["deinterlacing"],
-                                             "name": "Sources", "firstProfile": "Film"})
-        self.assertEqual(status, 200, doc)
-        group = s.api("groups")[1]["groups"][0]["path"]
-        s.api("add-profile", {"group": group, "name": "Video"})
-        driver.find_element(By.ID, "tab-profiles").click()
-        card_css = '.group[data-group="%s"]' % group.replace("\\", "\\\\")
+        group, card_css = self.open_sources_group()
         labels = card_css + " .profiles label"
         field = by_css(card_css + ' input[aria-label="New name for profile Video"]')
         field.send_keys("Late", Keys.ENTER)  # Enter in the field renames
