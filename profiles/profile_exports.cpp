@@ -177,8 +177,9 @@ ORL_API orlBool ORL_CALL orlSettings_RenameProfile(orlHandle handle, const orlCh
       case ProfileRename::kRenamed:
         break;
     }
-    SetThreadLastError(kErrorSuccess);
     SaveSettings(h);
+    // After the save, whose system calls leave their own codes behind.
+    SetThreadLastError(kErrorSuccess);
     return ORL_TRUE;
   });
 }
