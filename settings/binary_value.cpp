@@ -7,7 +7,16 @@ namespace orl {
 TIBinaryValue::TIBinaryValue(const AnsiString& id, const AnsiString& name, const WideString& help,
                              const AnsiString& reserved, const Bytes& value, const Bytes& neutral,
                              const Bytes& default_)
-    : TIValue(true, "binary", id, name, help, reserved), FValue(value), FNeutral(neutral), FDefault(default_) {}
+    : TIValue(Ref<ValueDescriptor>(new BinaryValueDescriptor(id, name, help, reserved, neutral, default_))),
+      FValue(value) {}
+
+TIBinaryValue::TIBinaryValue(Ref<BinaryValueDescriptor> descriptor, const Bytes& value)
+    : TIValue(std::move(descriptor)), FValue(value) {}
+
+const AnsiString& TIBinaryValue::Type_() const {
+  static const AnsiString kind("binary");
+  return kind;
+}
 
 bool TIBinaryValue::QueryInterface(const Guid& iid) const {
   return iid == IBinaryValue::kIID || TIValue::QueryInterface(iid);
@@ -22,23 +31,24 @@ void TIBinaryValue::SetValue(const Bytes& value, int32_t reportToCallback) {
 }
 
 bool TIBinaryValue::AssignValue(const IValue* value) {
-  if (!value || !value->IsKnown() || value->Type_() != FType) return false;
-  const IBinaryValue* source = dynamic_cast<const IBinaryValue*>(value);
+  if (!value || !value->IsKnown() || value->Type_() != Type_()) return false;
+  const IBinaryValue* source = As<IBinaryValue>(value);
   if (!source) return false;
   SetValue(source->GetValue(), kReportNone);
   return true;
 }
 
 Ref<IValue> TIBinaryValue::Duplicate() const {
-  return MakeRef<TIBinaryValue>(FID, FName, FHelp, FReserved, FValue, FNeutral, FDefault);
+  return MakeRef<TIBinaryValue>(Ref<BinaryValueDescriptor>(const_cast<BinaryValueDescriptor*>(&D())), FValue);
 }
 
 bool TIBinaryValue::ImportProps(const Bytes& data) {
+  auto* d = static_cast<BinaryValueDescriptor*>(MutableDescriptor());
   RecordReader r(data);
   WideString asText;
   int32_t version = 0;
-  return r.Wide(&asText) && r.Int32(&version) && version == 1 && r.Text(&FValue) && r.Text(&FNeutral) &&
-         r.Text(&FDefault) && r.AtEnd();
+  return r.Wide(&asText) && r.Int32(&version) && version == 1 && r.Text(&FValue) && r.Text(&d->neutral) &&
+         r.Text(&d->default_) && r.AtEnd();
 }
 
 Bytes TIBinaryValue::ExportProps() const {
@@ -48,12 +58,13 @@ Bytes TIBinaryValue::ExportProps() const {
 }
 
 void TIBinaryValue::ExportPropsTo(Bytes* out) const {
+  const BinaryValueDescriptor& d = D();
   RecordWriter w(out);
   w.Wide(WideString());
   w.Int32(1);
   w.Text(FValue);
-  w.Text(FNeutral);
-  w.Text(FDefault);
+  w.Text(d.neutral);
+  w.Text(d.default_);
 }
 
 }  // namespace orl

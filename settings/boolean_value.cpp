@@ -6,7 +6,16 @@ namespace orl {
 
 TIBooleanValue::TIBooleanValue(const AnsiString& id, const AnsiString& name, const WideString& help,
                                const AnsiString& reserved, bool value, int32_t neutral, bool default_)
-    : TIValue(true, "boolean", id, name, help, reserved), FValue(value), FNeutral(neutral), FDefault(default_) {}
+    : TIValue(Ref<ValueDescriptor>(new BooleanValueDescriptor(id, name, help, reserved, neutral, default_))),
+      FValue(value) {}
+
+TIBooleanValue::TIBooleanValue(Ref<BooleanValueDescriptor> descriptor, bool value)
+    : TIValue(std::move(descriptor)), FValue(value) {}
+
+const AnsiString& TIBooleanValue::Type_() const {
+  static const AnsiString kind("boolean");
+  return kind;
+}
 
 bool TIBooleanValue::QueryInterface(const Guid& iid) const {
   return iid == IBooleanValue::kIID || TIValue::QueryInterface(iid);
@@ -22,23 +31,24 @@ void TIBooleanValue::SetValue(bool value, int32_t reportToCallback) {
 }
 
 bool TIBooleanValue::AssignValue(const IValue* value) {
-  if (!value || !value->IsKnown() || value->Type_() != FType) return false;
-  const IBooleanValue* source = dynamic_cast<const IBooleanValue*>(value);
+  if (!value || !value->IsKnown() || value->Type_() != Type_()) return false;
+  const IBooleanValue* source = As<IBooleanValue>(value);
   if (!source) return false;
   SetValue(source->GetValue(), kReportNone);
   return true;
 }
 
 Ref<IValue> TIBooleanValue::Duplicate() const {
-  return MakeRef<TIBooleanValue>(FID, FName, FHelp, FReserved, FValue, FNeutral, FDefault);
+  return MakeRef<TIBooleanValue>(Ref<BooleanValueDescriptor>(const_cast<BooleanValueDescriptor*>(&D())), FValue);
 }
 
 bool TIBooleanValue::ImportProps(const Bytes& data) {
+  auto* d = static_cast<BooleanValueDescriptor*>(MutableDescriptor());
   RecordReader r(data);
   WideString asText;
   int32_t version = 0;
-  return r.Wide(&asText) && r.Int32(&version) && version == 1 && r.Bool(&FValue) && r.Int32(&FNeutral) &&
-         r.Bool(&FDefault) && r.AtEnd();
+  return r.Wide(&asText) && r.Int32(&version) && version == 1 && r.Bool(&FValue) && r.Int32(&d->neutral) &&
+         r.Bool(&d->default_) && r.AtEnd();
 }
 
 Bytes TIBooleanValue::ExportProps() const {
@@ -48,12 +58,13 @@ Bytes TIBooleanValue::ExportProps() const {
 }
 
 void TIBooleanValue::ExportPropsTo(Bytes* out) const {
+  const BooleanValueDescriptor& d = D();
   RecordWriter w(out);
-  w.Wide(ValueAsText());
+  w.Wide(FValue ? u"+" : u"-");
   w.Int32(1);
   w.Bool(FValue);
-  w.Int32(FNeutral);
-  w.Bool(FDefault);
+  w.Int32(d.neutral);
+  w.Bool(d.default_);
 }
 
 }  // namespace orl

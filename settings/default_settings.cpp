@@ -91,8 +91,25 @@ const WideString& DefaultSettingsDescription(CatalogueEdition edition) {
   return renderer;
 }
 
+namespace {
+
+// The tree parsed from an edition's description, once per process; every default tree
+// is a copy of it, whose values share its values' descriptors. Never released (trees
+// may outlive the statics at exit) and never changed: copying only reads it, so threads
+// may copy it at the same time.
+const IFolder& DefaultSettingsTemplate(CatalogueEdition edition) {
+  if (edition == CatalogueEdition::Appliance) {
+    static const IFolder* appliance = ParseSettingsDescription(DefaultSettingsDescription(edition)).Detach();
+    return *appliance;
+  }
+  static const IFolder* renderer = ParseSettingsDescription(DefaultSettingsDescription(edition)).Detach();
+  return *renderer;
+}
+
+}  // namespace
+
 Ref<IFolder> CreateDefaultSettings(CatalogueEdition edition) {
-  return ParseSettingsDescription(DefaultSettingsDescription(edition));
+  return DefaultSettingsTemplate(edition).CopyTree(nullptr);
 }
 
 Ref<IFolder> CreateDefaultSettings() { return CreateDefaultSettings(CurrentCatalogueEdition()); }

@@ -3,12 +3,14 @@
 // The catalogue is seven description texts (settings/catalogue/*.txt), embedded in the
 // library at build time: four for the renderer (processing, scaling, rendering,
 // configuration) and three for the appliance (settings, configuration, profiles).
-// CreateDefaultSettings joins one edition's texts under a root folder and parses them
-// into a fresh tree in which every value holds its catalogue value.
+// One edition's texts are joined under a root folder and parsed once per process into a
+// template tree; CreateDefaultSettings returns a fresh copy of it in which every value
+// holds its catalogue value and shares the template value's descriptor (id, name, help,
+// range, neutral and default: settings/value_descriptor.h).
 //
 // The store builds a default tree whenever nothing stored can be read and as the target
-// into which a stored tree is merged, up to three times per load, so the joined texts
-// are prepared once per process and every call only parses.
+// into which a stored tree is merged, up to three times per load, so the texts are
+// parsed once per process and every call only copies.
 #pragma once
 
 #include "platform/env.h"
@@ -29,7 +31,8 @@ const WideString& DefaultSettingsDescription(CatalogueEdition edition);
 
 // A new, independent default tree of the edition; the result is its root (id "root")
 // and belongs to the caller. The built-in texts are well formed, so the result is never
-// none. Safe for concurrent use (each call builds its own tree).
+// none. Safe for concurrent use (each call builds its own tree). The first call of an
+// edition also parses its template.
 Ref<IFolder> CreateDefaultSettings(CatalogueEdition edition);
 
 // The same for CurrentCatalogueEdition().

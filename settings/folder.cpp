@@ -40,6 +40,31 @@ TIFolder::TIFolder(const AnsiString& type_, const AnsiString& id, const WideStri
       FReserved(reserved),
       FParent(parent) {}
 
+TIFolder::TIFolder(const TIFolder& shape, IFolder* parent)
+    : FID(shape.FID),
+      FName(shape.FName),
+      FType(shape.FType),
+      FTabName(shape.FTabName),
+      FTabVersion(shape.FTabVersion),
+      FTabCompatible(shape.FTabCompatible),
+      FHelp(shape.FHelp),
+      FProfileable(shape.FProfileable),
+      FReserved(shape.FReserved),
+      FParent(parent) {}
+
+Ref<IFolder> TIFolder::CopyTree(IFolder* parent) const {
+  Ref<TIFolder> copy = CopyShape(parent);
+  copy->FFolders.reserve(FFolders.size());
+  for (const Ref<IFolder>& f : FFolders) copy->FFolders.push_back(f->CopyTree(copy.get()));
+  copy->FValues.reserve(FValues.size());
+  for (const Ref<IValue>& v : FValues) {
+    Ref<IValue> value = v->Duplicate();
+    value->SetParent(copy.get());
+    copy->FValues.push_back(std::move(value));
+  }
+  return copy;
+}
+
 // Children that outlive this folder through outside references must not reach it.
 TIFolder::~TIFolder() {
   const IFolder* self = this;

@@ -105,6 +105,12 @@ class IFolder : public virtual IInterface {
   virtual void ExportTo(Bytes* out) const = 0;
   // False for every folder.
   virtual bool IsOpenCLNeeded() const = 0;
+  // A new tree with the kinds, fields, props, children and current values of this
+  // folder and everything below it, its parent link preset to parent (not entered in
+  // its list). Run-time state (the appliance profile-page flag, a
+  // group's selection state) starts as in a folder just built. The copied values share
+  // the originals' descriptors (IValue::Duplicate).
+  virtual Ref<IFolder> CopyTree(IFolder* parent) const = 0;
 
   // ---- Profiles. CreateProfileGroup, CheckProfiles and ResetProfiles belong to the
   // profile code (profiles/).
@@ -252,6 +258,7 @@ class TIFolder : public virtual IFolder {
   bool DeleteAllValues() override;
   Bytes Export() const override;
   bool IsOpenCLNeeded() const override { return false; }
+  Ref<IFolder> CopyTree(IFolder* parent) const override;
 
   Ref<IProfileRoot> CreateProfileGroup(const std::vector<AnsiString>& ids, const WideString& groupName,
                                        const WideString& firstProfileName) override;
@@ -278,8 +285,12 @@ class TIFolder : public virtual IFolder {
   void ExportTo(Bytes* out) const override;
 
  protected:
+  // The fields of another folder, without its lists and run-time state (CopyTree).
+  TIFolder(const TIFolder& shape, IFolder* parent);
   // Clears the parent links of the children and values that still point here.
   ~TIFolder() override;
+  // A new folder of the same kind with the same fields and props, without children.
+  virtual Ref<TIFolder> CopyShape(IFolder* parent) const = 0;
 
   AnsiString FID;
   WideString FName;
@@ -322,6 +333,9 @@ class TISimpleFolder final : public TIFolder {
                  IFolder* parent);
 
   const Guid& GetMaxInterface() const override { return IFolder::kIID; }
+  // The fields and props of shape, without children (CopyShape).
+  TISimpleFolder(const TISimpleFolder& shape, IFolder* parent);
+  Ref<TIFolder> CopyShape(IFolder* parent) const override;
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override { return FProps; }
   void ExportPropsTo(Bytes* out) const override { out->append(FProps); }
@@ -339,6 +353,9 @@ class TIDevice final : public TIFolder, public IDevice {
 
   bool QueryInterface(const Guid& iid) const override;
   const Guid& GetMaxInterface() const override { return IDevice::kIID; }
+  // The fields and props of shape, without children (CopyShape).
+  TIDevice(const TIDevice& shape, IFolder* parent);
+  Ref<TIFolder> CopyShape(IFolder* parent) const override;
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
 
@@ -361,6 +378,9 @@ class TIID final : public TIFolder, public IID {
   bool QueryInterface(const Guid& iid) const override;
   const Guid& GetMaxInterface() const override { return IID::kIID; }
   // Accepts version 2 and version 1 (without the render-target byte).
+  // The fields and props of shape, without children (CopyShape).
+  TIID(const TIID& shape, IFolder* parent);
+  Ref<TIFolder> CopyShape(IFolder* parent) const override;
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
 
@@ -384,6 +404,9 @@ class TIPC final : public TIFolder, public IPC {
 
   bool QueryInterface(const Guid& iid) const override;
   const Guid& GetMaxInterface() const override { return IPC::kIID; }
+  // The fields and props of shape, without children (CopyShape).
+  TIPC(const TIPC& shape, IFolder* parent);
+  Ref<TIFolder> CopyShape(IFolder* parent) const override;
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
 
@@ -403,6 +426,9 @@ class TIKel final : public TIFolder, public IKel {
 
   bool QueryInterface(const Guid& iid) const override;
   const Guid& GetMaxInterface() const override { return IKel::kIID; }
+  // The fields and props of shape, without children (CopyShape).
+  TIKel(const TIKel& shape, IFolder* parent);
+  Ref<TIFolder> CopyShape(IFolder* parent) const override;
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
 
@@ -419,6 +445,9 @@ class TIProfileRoot final : public TIFolder, public IProfileRoot {
 
   bool QueryInterface(const Guid& iid) const override;
   const Guid& GetMaxInterface() const override { return IProfileRoot::kIID; }
+  // The fields and props of shape, without children (CopyShape).
+  TIProfileRoot(const TIProfileRoot& shape, IFolder* parent);
+  Ref<TIFolder> CopyShape(IFolder* parent) const override;
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
 
@@ -460,6 +489,9 @@ class TIProfile final : public TIFolder, public IProfile {
 
   bool QueryInterface(const Guid& iid) const override;
   const Guid& GetMaxInterface() const override { return IProfile::kIID; }
+  // The fields and props of shape, without children (CopyShape).
+  TIProfile(const TIProfile& shape, IFolder* parent);
+  Ref<TIFolder> CopyShape(IFolder* parent) const override;
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
 

@@ -32,6 +32,11 @@ TISimpleFolder::TISimpleFolder(const AnsiString& type_, const AnsiString& id, co
                                const WideString& help, const AnsiString& reserved, IFolder* parent)
     : TIFolder(type_, id, name, tabName, tabVersion, tabCompatible, help, reserved, parent) {}
 
+TISimpleFolder::TISimpleFolder(const TISimpleFolder& shape, IFolder* parent)
+    : TIFolder(shape, parent), FProps(shape.FProps) {}
+
+Ref<TIFolder> TISimpleFolder::CopyShape(IFolder* parent) const { return Ref<TIFolder>(new TISimpleFolder(*this, parent)); }
+
 bool TISimpleFolder::ImportProps(const Bytes& data) {
   FProps = data;
   return true;
@@ -44,6 +49,10 @@ TIDevice::TIDevice(const AnsiString& id, const WideString& name, const AnsiStrin
                    const AnsiString& deviceType)
     : TIFolder(kKindDevice, id, name, tabName, tabVersion, tabCompatible, help, reserved, parent),
       FDeviceType(deviceType) {}
+
+TIDevice::TIDevice(const TIDevice& shape, IFolder* parent) : TIFolder(shape, parent), FDeviceType(shape.FDeviceType) {}
+
+Ref<TIFolder> TIDevice::CopyShape(IFolder* parent) const { return Ref<TIFolder>(new TIDevice(*this, parent)); }
 
 bool TIDevice::QueryInterface(const Guid& iid) const { return iid == IDevice::kIID || TIFolder::QueryInterface(iid); }
 
@@ -107,6 +116,11 @@ TIID::TIID(const AnsiString& id, const WideString& name, const AnsiString& tabNa
       FActive(active),
       FRenderTarget(renderTarget) {}
 
+TIID::TIID(const TIID& shape, IFolder* parent)
+    : TIFolder(shape, parent), FIdType(shape.FIdType), FActive(shape.FActive), FRenderTarget(shape.FRenderTarget) {}
+
+Ref<TIFolder> TIID::CopyShape(IFolder* parent) const { return Ref<TIFolder>(new TIID(*this, parent)); }
+
 bool TIID::QueryInterface(const Guid& iid) const { return iid == IID::kIID || TIFolder::QueryInterface(iid); }
 
 bool TIID::ImportProps(const Bytes& data) {
@@ -137,6 +151,10 @@ TIPC::TIPC(const AnsiString& id, const WideString& name, const AnsiString& tabNa
       FIP(ip),
       FPcName(pcName) {}
 
+TIPC::TIPC(const TIPC& shape, IFolder* parent) : TIFolder(shape, parent), FIP(shape.FIP), FPcName(shape.FPcName) {}
+
+Ref<TIFolder> TIPC::CopyShape(IFolder* parent) const { return Ref<TIFolder>(new TIPC(*this, parent)); }
+
 bool TIPC::QueryInterface(const Guid& iid) const { return iid == IPC::kIID || TIFolder::QueryInterface(iid); }
 
 bool TIPC::ImportProps(const Bytes& data) {
@@ -161,6 +179,10 @@ TIKel::TIKel(const AnsiString& id, const WideString& name, const AnsiString& tab
              int64_t version)
     : TIFolder(kKindKel, id, name, tabName, tabVersion, tabCompatible, help, reserved, parent), FVersion(version) {}
 
+TIKel::TIKel(const TIKel& shape, IFolder* parent) : TIFolder(shape, parent), FVersion(shape.FVersion) {}
+
+Ref<TIFolder> TIKel::CopyShape(IFolder* parent) const { return Ref<TIFolder>(new TIKel(*this, parent)); }
+
 bool TIKel::QueryInterface(const Guid& iid) const { return iid == IKel::kIID || TIFolder::QueryInterface(iid); }
 
 bool TIKel::ImportProps(const Bytes& data) {
@@ -184,6 +206,10 @@ TIProfileRoot::TIProfileRoot(const AnsiString& id, const WideString& name, const
                              const AnsiString& reserved, IFolder* parent)
     : TIFolder(kKindProfileRoot, id, name, tabName, tabVersion, tabCompatible, help, reserved, parent) {}
 
+TIProfileRoot::TIProfileRoot(const TIProfileRoot& shape, IFolder* parent) : TIFolder(shape, parent) {}
+
+Ref<TIFolder> TIProfileRoot::CopyShape(IFolder* parent) const { return Ref<TIFolder>(new TIProfileRoot(*this, parent)); }
+
 bool TIProfileRoot::QueryInterface(const Guid& iid) const {
   return iid == IProfileRoot::kIID || TIFolder::QueryInterface(iid);
 }
@@ -201,6 +227,10 @@ Bytes TIProfileRoot::ExportProps() const { return VersionOnly(1); }
 TIProfile::TIProfile(const AnsiString& id, const WideString& name, const AnsiString& tabName, int32_t tabVersion,
                      int32_t tabCompatible, const WideString& help, const AnsiString& reserved, IFolder* parent)
     : TIFolder(kKindProfile, id, name, tabName, tabVersion, tabCompatible, help, reserved, parent) {}
+
+TIProfile::TIProfile(const TIProfile& shape, IFolder* parent) : TIFolder(shape, parent) {}
+
+Ref<TIFolder> TIProfile::CopyShape(IFolder* parent) const { return Ref<TIFolder>(new TIProfile(*this, parent)); }
 
 bool TIProfile::QueryInterface(const Guid& iid) const {
   return iid == IProfile::kIID || TIFolder::QueryInterface(iid);

@@ -7,23 +7,29 @@ namespace orl {
 TIStringValue::TIStringValue(const AnsiString& id, const AnsiString& name, const WideString& help,
                              const AnsiString& reserved, const WideString& value, const WideString& range,
                              const WideString& neutral, const WideString& default_)
-    : TIValue(true, "string", id, name, help, reserved),
-      FValue(value),
-      FRange(range),
-      FNeutral(neutral),
-      FDefault(default_) {}
+    : TIValue(Ref<ValueDescriptor>(new StringValueDescriptor(id, name, help, reserved, range, neutral, default_))),
+      FValue(value) {}
+
+TIStringValue::TIStringValue(Ref<StringValueDescriptor> descriptor, const WideString& value)
+    : TIValue(std::move(descriptor)), FValue(value) {}
+
+const AnsiString& TIStringValue::Type_() const {
+  static const AnsiString kind("string");
+  return kind;
+}
 
 bool TIStringValue::QueryInterface(const Guid& iid) const {
   return iid == IStringValue::kIID || TIValue::QueryInterface(iid);
 }
 
 bool TIStringValue::IsValidValue(const WideString& value) const {
-  if (FRange.empty()) return true;
+  const WideString& range = D().range;
+  if (range.empty()) return true;
   size_t start = 0;
   for (;;) {
-    const size_t bar = FRange.find(u'|', start);
-    const size_t end = bar == WideString::npos ? FRange.size() : bar;
-    if (!value.empty() && FRange.compare(start, end - start, value) == 0) return true;
+    const size_t bar = range.find(u'|', start);
+    const size_t end = bar == WideString::npos ? range.size() : bar;
+    if (!value.empty() && range.compare(start, end - start, value) == 0) return true;
     if (bar == WideString::npos) return false;
     start = bar + 1;
   }
@@ -40,22 +46,23 @@ bool TIStringValue::SetValue(const WideString& value, int32_t reportToCallback) 
 }
 
 bool TIStringValue::AssignValue(const IValue* value) {
-  if (!value || !value->IsKnown() || value->Type_() != FType) return false;
-  const IStringValue* source = dynamic_cast<const IStringValue*>(value);
+  if (!value || !value->IsKnown() || value->Type_() != Type_()) return false;
+  const IStringValue* source = As<IStringValue>(value);
   if (!source) return false;
   return SetValue(source->GetValue(), kReportNone);
 }
 
 Ref<IValue> TIStringValue::Duplicate() const {
-  return MakeRef<TIStringValue>(FID, FName, FHelp, FReserved, FValue, FRange, FNeutral, FDefault);
+  return MakeRef<TIStringValue>(Ref<StringValueDescriptor>(const_cast<StringValueDescriptor*>(&D())), FValue);
 }
 
 bool TIStringValue::ImportProps(const Bytes& data) {
+  auto* d = static_cast<StringValueDescriptor*>(MutableDescriptor());
   RecordReader r(data);
   WideString asText;
   int32_t version = 0;
-  return r.Wide(&asText) && r.Int32(&version) && version == 1 && r.Wide(&FValue) && r.Wide(&FRange) &&
-         r.Wide(&FNeutral) && r.Wide(&FDefault) && r.AtEnd();
+  return r.Wide(&asText) && r.Int32(&version) && version == 1 && r.Wide(&FValue) && r.Wide(&d->range) &&
+         r.Wide(&d->neutral) && r.Wide(&d->default_) && r.AtEnd();
 }
 
 Bytes TIStringValue::ExportProps() const {
@@ -65,13 +72,14 @@ Bytes TIStringValue::ExportProps() const {
 }
 
 void TIStringValue::ExportPropsTo(Bytes* out) const {
+  const StringValueDescriptor& d = D();
   RecordWriter w(out);
   w.Wide(FValue);
   w.Int32(1);
   w.Wide(FValue);
-  w.Wide(FRange);
-  w.Wide(FNeutral);
-  w.Wide(FDefault);
+  w.Wide(d.range);
+  w.Wide(d.neutral);
+  w.Wide(d.default_);
 }
 
 }  // namespace orl

@@ -5,12 +5,15 @@ namespace orl {
 
 TIUnknownValue::TIUnknownValue(const AnsiString& type_, const AnsiString& id, const AnsiString& name,
                                const WideString& help, const AnsiString& reserved)
-    : TIValue(false, type_, id, name, help, reserved) {}
+    : TIValue(Ref<ValueDescriptor>(new UnknownValueDescriptor(id, name, help, reserved))), FType(type_) {}
+
+TIUnknownValue::TIUnknownValue(const AnsiString& type_, Ref<ValueDescriptor> descriptor)
+    : TIValue(std::move(descriptor)), FType(type_) {}
 
 // The copy keeps the stored text and record too, so that it writes back what the
 // original would.
 Ref<IValue> TIUnknownValue::Duplicate() const {
-  Ref<TIUnknownValue> copy = MakeRef<TIUnknownValue>(FType, FID, FName, FHelp, FReserved);
+  Ref<TIUnknownValue> copy = MakeRef<TIUnknownValue>(FType, FDesc);
   copy->FAsText = FAsText;
   copy->FProps = FProps;
   return copy;

@@ -7,10 +7,6 @@
 
 namespace orl {
 
-TIValue::TIValue(bool known, const AnsiString& type_, const AnsiString& id, const AnsiString& name,
-                 const WideString& help, const AnsiString& reserved)
-    : FKnown(known), FID(id), FName(name), FType(type_), FHelp(help), FReserved(reserved) {}
-
 bool TIValue::QueryInterface(const Guid& iid) const { return iid == IValue::kIID; }
 
 uint32_t TIValue::AddRef() const { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
@@ -22,15 +18,20 @@ uint32_t TIValue::Release() const {
 }
 
 AnsiString TIValue::GetPath() const {
-  if (!FParent) return FID;
-  return FParent->GetPath() + "\\" + FID;
+  if (!FParent) return FDesc->id;
+  return FParent->GetPath() + "\\" + FDesc->id;
+}
+
+ValueDescriptor* TIValue::MutableDescriptor() {
+  if (FDesc->Shared()) FDesc = Ref<ValueDescriptor>(FDesc->Copy());
+  return FDesc.get();
 }
 
 void TIValue::Delete() {
   if (!FParent) return;
   // The folder may hold the last reference; keep the object alive until the call returns.
   Ref<IValue> self(this);
-  FParent->DeleteValue(FID);
+  FParent->DeleteValue(FDesc->id);
 }
 
 Bytes TIValue::Export() const {
@@ -41,11 +42,11 @@ Bytes TIValue::Export() const {
 
 void TIValue::ExportTo(Bytes* out) const {
   RecordWriter w(out);
-  w.Text(FType);
-  w.Text(FID);
-  w.Text(FName);
-  w.Wide(FHelp);
-  w.Text(FReserved);
+  w.Text(Type_());
+  w.Text(FDesc->id);
+  w.Text(FDesc->name);
+  w.Wide(FDesc->help);
+  w.Text(FDesc->reserved);
   const size_t props = w.BeginNested();
   ExportPropsTo(out);
   w.EndNested(props);
@@ -54,7 +55,7 @@ void TIValue::ExportTo(Bytes* out) const {
 void TIValue::Report(int32_t reportToCallback, const void* data, size_t size) const {
   if (reportToCallback <= 0 || !HasSetValueCallback()) return;
   const AnsiString path = GetPath();
-  ReportSetValue(path.c_str(), FType.c_str(), data, static_cast<int32_t>(size));
+  ReportSetValue(path.c_str(), Type_().c_str(), data, static_cast<int32_t>(size));
 }
 
 }  // namespace orl

@@ -13,9 +13,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 #include "platform/env.h"
 #include "settings/ref.h"
+#include "settings/value_descriptor.h"
 
 namespace orl {
 
@@ -129,23 +131,21 @@ class IBinaryValue : public virtual IValue {
 
 // ---------------------------------------------------------------------------------------
 // Implementations. Constructors store what they are given (no range check) and leave
-// the value unattached.
+// the value unattached. The constructors with the fields make a descriptor of their own;
+// those with a descriptor share it (Duplicate, the default tree's copies).
 
 class TIValue : public virtual IValue {
  public:
-  TIValue(bool known, const AnsiString& type_, const AnsiString& id, const AnsiString& name,
-          const WideString& help, const AnsiString& reserved);
+  explicit TIValue(Ref<ValueDescriptor> descriptor) : FDesc(std::move(descriptor)) {}
 
   bool QueryInterface(const Guid& iid) const override;
   uint32_t AddRef() const override;
   uint32_t Release() const override;
 
-  bool IsKnown() const override { return FKnown; }
-  const AnsiString& ID() const override { return FID; }
-  const AnsiString& Name() const override { return FName; }
-  const AnsiString& Type_() const override { return FType; }
-  const WideString& Help() const override { return FHelp; }
-  const AnsiString& Reserved() const override { return FReserved; }
+  const AnsiString& ID() const override { return FDesc->id; }
+  const AnsiString& Name() const override { return FDesc->name; }
+  const WideString& Help() const override { return FDesc->help; }
+  const AnsiString& Reserved() const override { return FDesc->reserved; }
   IFolder* GetParent() const override { return FParent; }
   void SetParent(IFolder* parent) override { FParent = parent; }
   AnsiString GetPath() const override;
@@ -161,17 +161,17 @@ class TIValue : public virtual IValue {
   virtual void ExportPropsTo(Bytes* out) const { out->append(ExportProps()); }
   void ExportTo(Bytes* out) const override;
 
+  // The descriptor (shared with the copies of this value).
+  const ValueDescriptor& Descriptor() const { return *FDesc; }
+
  protected:
   ~TIValue() override = default;
   // Calls the set-value callback (when one is registered and mode > 0) with this value.
   void Report(int32_t reportToCallback, const void* data, size_t size) const;
+  // The descriptor for a change: a private copy first when another value shares it.
+  ValueDescriptor* MutableDescriptor();
 
-  bool FKnown;
-  AnsiString FID;
-  AnsiString FName;
-  AnsiString FType;
-  WideString FHelp;
-  AnsiString FReserved;
+  Ref<ValueDescriptor> FDesc;
   IFolder* FParent = nullptr;
 
  private:
@@ -183,7 +183,10 @@ class TIUnknownValue final : public TIValue {
  public:
   TIUnknownValue(const AnsiString& type_, const AnsiString& id, const AnsiString& name,
                  const WideString& help, const AnsiString& reserved);
+  TIUnknownValue(const AnsiString& type_, Ref<ValueDescriptor> descriptor);
 
+  bool IsKnown() const override { return false; }
+  const AnsiString& Type_() const override { return FType; }
   WideString ValueAsText() const override { return FAsText; }
   bool AssignValue(const IValue* value) override { return true; }
   Ref<IValue> Duplicate() const override;
@@ -198,6 +201,7 @@ class TIUnknownValue final : public TIValue {
   const Bytes& Props() const { return FProps; }
 
  private:
+  AnsiString FType;
   WideString FAsText;
   Bytes FProps;
 };
@@ -207,8 +211,11 @@ class TIStringValue final : public TIValue, public IStringValue {
   TIStringValue(const AnsiString& id, const AnsiString& name, const WideString& help,
                 const AnsiString& reserved, const WideString& value = {}, const WideString& range = {},
                 const WideString& neutral = {}, const WideString& default_ = {});
+  TIStringValue(Ref<StringValueDescriptor> descriptor, const WideString& value);
 
   bool QueryInterface(const Guid& iid) const override;
+  bool IsKnown() const override { return true; }
+  const AnsiString& Type_() const override;
   WideString ValueAsText() const override { return FValue; }
   bool AssignValue(const IValue* value) override;
   Ref<IValue> Duplicate() const override;
@@ -219,17 +226,15 @@ class TIStringValue final : public TIValue, public IStringValue {
   void ExportPropsTo(Bytes* out) const override;
 
   const WideString& GetValue() const override { return FValue; }
-  const WideString& ValueRange() const override { return FRange; }
-  const WideString& NeutralValue() const override { return FNeutral; }
-  const WideString& DefaultValue() const override { return FDefault; }
+  const WideString& ValueRange() const override { return D().range; }
+  const WideString& NeutralValue() const override { return D().neutral; }
+  const WideString& DefaultValue() const override { return D().default_; }
   bool IsValidValue(const WideString& value) const override;
   bool SetValue(const WideString& value, int32_t reportToCallback) override;
 
  private:
+  const StringValueDescriptor& D() const { return static_cast<const StringValueDescriptor&>(*FDesc); }
   WideString FValue;
-  WideString FRange;
-  WideString FNeutral;
-  WideString FDefault;
 };
 
 class TIIntegerValue final : public TIValue, public IIntegerValue {
@@ -237,8 +242,11 @@ class TIIntegerValue final : public TIValue, public IIntegerValue {
   TIIntegerValue(const AnsiString& id, const AnsiString& name, const WideString& help,
                  const AnsiString& reserved, int32_t value = 0, const AnsiString& range = {},
                  int32_t neutral = 0, int32_t default_ = 0);
+  TIIntegerValue(Ref<IntegerValueDescriptor> descriptor, int32_t value);
 
   bool QueryInterface(const Guid& iid) const override;
+  bool IsKnown() const override { return true; }
+  const AnsiString& Type_() const override;
   WideString ValueAsText() const override;
   bool AssignValue(const IValue* value) override;
   Ref<IValue> Duplicate() const override;
@@ -249,26 +257,27 @@ class TIIntegerValue final : public TIValue, public IIntegerValue {
   void ExportPropsTo(Bytes* out) const override;
 
   int32_t GetValue() const override { return FValue; }
-  const AnsiString& ValueRange() const override { return FRange; }
-  int32_t NeutralValue() const override { return FNeutral; }
-  int32_t DefaultValue() const override { return FDefault; }
+  const AnsiString& ValueRange() const override { return D().Range(); }
+  int32_t NeutralValue() const override { return D().neutral; }
+  int32_t DefaultValue() const override { return D().default_; }
   bool IsContinuousRange() const override;
   bool IsValidValue(int32_t value) const override;
   bool SetValue(int32_t value, int32_t reportToCallback) override;
 
  private:
+  const IntegerValueDescriptor& D() const { return static_cast<const IntegerValueDescriptor&>(*FDesc); }
   int32_t FValue;
-  AnsiString FRange;
-  int32_t FNeutral;
-  int32_t FDefault;
 };
 
 class TIBooleanValue final : public TIValue, public IBooleanValue {
  public:
   TIBooleanValue(const AnsiString& id, const AnsiString& name, const WideString& help,
                  const AnsiString& reserved, bool value = false, int32_t neutral = 0, bool default_ = false);
+  TIBooleanValue(Ref<BooleanValueDescriptor> descriptor, bool value);
 
   bool QueryInterface(const Guid& iid) const override;
+  bool IsKnown() const override { return true; }
+  const AnsiString& Type_() const override;
   WideString ValueAsText() const override { return FValue ? u"+" : u"-"; }
   bool AssignValue(const IValue* value) override;
   Ref<IValue> Duplicate() const override;
@@ -279,14 +288,13 @@ class TIBooleanValue final : public TIValue, public IBooleanValue {
   void ExportPropsTo(Bytes* out) const override;
 
   bool GetValue() const override { return FValue; }
-  int32_t NeutralValue() const override { return FNeutral; }
-  bool DefaultValue() const override { return FDefault; }
+  int32_t NeutralValue() const override { return D().neutral; }
+  bool DefaultValue() const override { return D().default_; }
   void SetValue(bool value, int32_t reportToCallback) override;
 
  private:
+  const BooleanValueDescriptor& D() const { return static_cast<const BooleanValueDescriptor&>(*FDesc); }
   bool FValue;
-  int32_t FNeutral;
-  bool FDefault;
 };
 
 class TIBinaryValue final : public TIValue, public IBinaryValue {
@@ -294,8 +302,11 @@ class TIBinaryValue final : public TIValue, public IBinaryValue {
   TIBinaryValue(const AnsiString& id, const AnsiString& name, const WideString& help,
                 const AnsiString& reserved, const Bytes& value = {}, const Bytes& neutral = {},
                 const Bytes& default_ = {});
+  TIBinaryValue(Ref<BinaryValueDescriptor> descriptor, const Bytes& value);
 
   bool QueryInterface(const Guid& iid) const override;
+  bool IsKnown() const override { return true; }
+  const AnsiString& Type_() const override;
   WideString ValueAsText() const override { return {}; }
   bool AssignValue(const IValue* value) override;
   Ref<IValue> Duplicate() const override;
@@ -306,14 +317,13 @@ class TIBinaryValue final : public TIValue, public IBinaryValue {
   void ExportPropsTo(Bytes* out) const override;
 
   const Bytes& GetValue() const override { return FValue; }
-  const Bytes& NeutralValue() const override { return FNeutral; }
-  const Bytes& DefaultValue() const override { return FDefault; }
+  const Bytes& NeutralValue() const override { return D().neutral; }
+  const Bytes& DefaultValue() const override { return D().default_; }
   void SetValue(const Bytes& value, int32_t reportToCallback) override;
 
  private:
+  const BinaryValueDescriptor& D() const { return static_cast<const BinaryValueDescriptor&>(*FDesc); }
   Bytes FValue;
-  Bytes FNeutral;
-  Bytes FDefault;
 };
 
 template <>

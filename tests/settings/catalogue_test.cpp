@@ -489,6 +489,26 @@ TEST(DefaultSettingsTest, EveryCallBuildsAnIndependentTree) {
   EXPECT_NE(b->FindFolder("deinterlacing", true), nullptr);
 }
 
+// Default trees are copies of one parsed template: each must hold exactly what parsing
+// the edition's description gives, also after another copy was changed.
+TEST(DefaultSettingsTest, CopiesHoldWhatTheDescriptionParsesTo) {
+  const struct {
+    CatalogueEdition edition;
+    const char* integerId;
+  } cases[] = {{CatalogueEdition::Renderer, "debandLevel"}, {CatalogueEdition::Appliance, "hdrShadowRecovery"}};
+  for (const auto& c : cases) {
+    const Bytes parsed = ParseSettingsDescription(DefaultSettingsDescription(c.edition))->Export();
+    Ref<IFolder> first = CreateDefaultSettings(c.edition);
+    EXPECT_EQ(first->Export(), parsed);
+    Ref<IValue> number = first->FindValue(c.integerId, true);
+    ASSERT_TRUE(number) << c.integerId;
+    EXPECT_TRUE(As<IIntegerValue>(number)->SetValue_(2));
+    number->GetParent()->SetName(u"changed");
+    number->GetParent()->DeleteAllValues();
+    EXPECT_EQ(CreateDefaultSettings(c.edition)->Export(), parsed);
+  }
+}
+
 TEST(DefaultSettingsTest, DescriptionStartsWithTheInlineRootAndDevices) {
   const WideString& renderer = DefaultSettingsDescription(CatalogueEdition::Renderer);
   EXPECT_EQ(renderer.rfind(u"[folder\\root\\root\\\\\\\\]  [folder\\devices\\devices\\DevicesTab\\\\\\help]  [/folder]", 0),

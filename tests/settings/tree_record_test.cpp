@@ -123,6 +123,33 @@ TEST(TreeRecord, RoundTripKeepsEveryFolderAndValue) {
   EXPECT_EQ(back->FindValue("n", false)->GetParent(), back.get());
 }
 
+// A copy writes the same record, links its own children and shares no state with the
+// original but the values' descriptors.
+TEST(CopyTree, SameRecordOwnLinksIndependentState) {
+  Ref<IFolder> tree = SampleTree();
+  tree->AddFolder(ReadFolderRecord(FolderRecord("folder", "\x01\x02\x03"), nullptr));  // plain folder with props
+  tree->AddValue(ReadValueRecord(ValueRecord("color", Bytes("\x02\x00\x00\x00q\x00\x07", 7))));
+  Ref<IFolder> copy = tree->CopyTree(nullptr);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->Parent(), nullptr);
+  EXPECT_EQ(copy->Export(), tree->Export());
+
+  Ref<IFolder> dev = copy->FindFolder("0123456789ABCDEF", true);
+  ASSERT_TRUE(dev);
+  EXPECT_EQ(dev->Parent(), copy->FindFolder("devices", false).get());
+  EXPECT_EQ(dev->GetFolder(0)->Parent(), dev.get());
+  EXPECT_TRUE(As<IDevice>(dev)->RenderTarget());
+  EXPECT_EQ(copy->FindValue("n", false)->GetParent(), copy.get());
+
+  As<IIntegerValue>(copy->FindValue("n", false))->SetValue_(3);
+  As<IID>(dev->GetFolder(0))->SetActive(false);
+  copy->FindFolder("devices", false)->SetName(u"renamed");
+  EXPECT_EQ(As<IIntegerValue>(tree->FindValue("n", false))->GetValue(), -7);
+  EXPECT_TRUE(As<IID>(tree->FindFolder("identification", true))->GetActive());
+  EXPECT_EQ(tree->FindFolder("devices", false)->GetName(), u"devices");
+  EXPECT_NE(copy->Export(), tree->Export());
+}
+
 TEST(TreeRecord, UnknownValueKindsAndVersionsSurviveVerbatim) {
   const Bytes unknownKind = ValueRecord("color", Bytes("\x02\x00\x00\x00r\x00\xAA\xBB", 8));
   Ref<IValue> v = ReadValueRecord(unknownKind);

@@ -215,6 +215,35 @@ TEST(Duplicate, CopiesEveryFieldAndIsUnattached) {
   EXPECT_EQ(unknown->Duplicate()->Export(), unknown->Export());
 }
 
+// A copy shares its original's descriptor until one of them reads a props record, which
+// then changes only its own range, neutral and default.
+TEST(Duplicate, SharesTheDescriptorUntilAPropsRecordIsRead) {
+  auto n = MakeRef<TIIntegerValue>("n", "name", u"help", "", 4, "0..9", -1, 2);
+  Ref<IValue> copy = n->Duplicate();
+  auto* c = dynamic_cast<TIIntegerValue*>(copy.get());
+  ASSERT_TRUE(c);
+  EXPECT_EQ(&c->Descriptor(), &n->Descriptor());
+
+  ASSERT_TRUE(c->ImportProps(MakeRef<TIIntegerValue>("m", "m", u"", "", 1, "0..1", 7, 1)->ExportProps()));
+  EXPECT_NE(&c->Descriptor(), &n->Descriptor());
+  EXPECT_EQ(c->ValueRange(), "0..1");
+  EXPECT_FALSE(c->IsValidValue(5));
+  EXPECT_EQ(c->NeutralValue(), 7);
+  EXPECT_EQ(c->ID(), "n");
+  EXPECT_EQ(n->ValueRange(), "0..9");
+  EXPECT_TRUE(n->IsValidValue(5));
+  EXPECT_EQ(n->NeutralValue(), -1);
+  EXPECT_EQ(n->GetValue(), 4);
+
+  auto s = MakeRef<TIStringValue>("s", "n", u"h", "", u"a", u"a|b", u"", u"a");
+  Ref<IValue> sc = s->Duplicate();
+  ASSERT_TRUE(dynamic_cast<TIStringValue*>(sc.get())
+                  ->ImportProps(MakeRef<TIStringValue>("t", "t", u"", "", u"z", u"z", u"", u"z")->ExportProps()));
+  EXPECT_EQ(s->ValueRange(), u"a|b");
+  EXPECT_EQ(s->GetValue(), u"a");
+  EXPECT_EQ(As<IStringValue>(sc)->ValueRange(), u"z");
+}
+
 TEST(Interfaces, MostSpecificInterfaceAndQueries) {
   struct Case {
     Ref<IValue> value;

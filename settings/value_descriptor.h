@@ -1,0 +1,121 @@
+// What a value holds that does not change with its current value: identity (id, name,
+// help, reserved) and, per kind, the range, neutral and default value.
+//
+// Many value objects share one descriptor: every default tree is a copy of one template
+// tree per catalogue edition (settings/default_settings.h), and Duplicate hands the copy
+// the original's descriptor, so a tree's values hold only their current value, their
+// parent link and a reference to the descriptor. A descriptor is immutable while it is
+// shared; a value that must change one (reading its props record) takes a private copy
+// first (copy on write, TIValue::MutableDescriptor).
+//
+// Reference counts are atomic: trees of several handles on several threads share the
+// template's descriptors.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/env.h"
+#include "settings/ref.h"
+
+namespace orl {
+
+class ValueDescriptor {
+ public:
+  ValueDescriptor(const AnsiString& id, const AnsiString& name, const WideString& help, const AnsiString& reserved)
+      : id(id), name(name), help(help), reserved(reserved) {}
+  ValueDescriptor(const ValueDescriptor& o) : id(o.id), name(o.name), help(o.help), reserved(o.reserved) {}
+  ValueDescriptor& operator=(const ValueDescriptor&) = delete;
+  virtual ~ValueDescriptor() = default;
+
+  // A private copy of the same kind, with a count of 0.
+  virtual ValueDescriptor* Copy() const = 0;
+
+  uint32_t AddRef() const { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
+  uint32_t Release() const {
+    const uint32_t left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) delete this;
+    return left;
+  }
+  // True when more than one reference holds it (it must not change then).
+  bool Shared() const { return refs_.load(std::memory_order_acquire) > 1; }
+
+  AnsiString id;
+  AnsiString name;
+  WideString help;
+  AnsiString reserved;
+
+ private:
+  mutable std::atomic<uint32_t> refs_{0};
+};
+
+// A value of an unknown kind: identity only (its kind name and stored record are its own).
+class UnknownValueDescriptor final : public ValueDescriptor {
+ public:
+  using ValueDescriptor::ValueDescriptor;
+  ValueDescriptor* Copy() const override { return new UnknownValueDescriptor(*this); }
+};
+
+class StringValueDescriptor final : public ValueDescriptor {
+ public:
+  StringValueDescriptor(const AnsiString& id, const AnsiString& name, const WideString& help,
+                        const AnsiString& reserved, const WideString& range, const WideString& neutral,
+                        const WideString& default_)
+      : ValueDescriptor(id, name, help, reserved), range(range), neutral(neutral), default_(default_) {}
+  ValueDescriptor* Copy() const override { return new StringValueDescriptor(*this); }
+
+  WideString range;
+  WideString neutral;
+  WideString default_;
+};
+
+class IntegerValueDescriptor final : public ValueDescriptor {
+ public:
+  IntegerValueDescriptor(const AnsiString& id, const AnsiString& name, const WideString& help,
+                         const AnsiString& reserved, const AnsiString& range, int32_t neutral, int32_t default_)
+      : ValueDescriptor(id, name, help, reserved), neutral(neutral), default_(default_) {
+    SetRange(range);
+  }
+  ValueDescriptor* Copy() const override { return new IntegerValueDescriptor(*this); }
+
+  // Stores the range text and its parsed intervals.
+  void SetRange(const AnsiString& text);
+  // True when the range is empty or value lies in one of its items.
+  bool InRange(int32_t value) const;
+
+  const AnsiString& Range() const { return range_; }
+  int32_t neutral;
+  int32_t default_;
+
+ private:
+  AnsiString range_;
+  // One inclusive interval per item that can match ("lo..hi", or one number written
+  // exactly as its decimal text, as lo == hi).
+  std::vector<std::pair<int32_t, int32_t>> intervals_;
+};
+
+class BooleanValueDescriptor final : public ValueDescriptor {
+ public:
+  BooleanValueDescriptor(const AnsiString& id, const AnsiString& name, const WideString& help,
+                         const AnsiString& reserved, int32_t neutral, bool default_)
+      : ValueDescriptor(id, name, help, reserved), neutral(neutral), default_(default_) {}
+  ValueDescriptor* Copy() const override { return new BooleanValueDescriptor(*this); }
+
+  int32_t neutral;
+  bool default_;
+};
+
+class BinaryValueDescriptor final : public ValueDescriptor {
+ public:
+  BinaryValueDescriptor(const AnsiString& id, const AnsiString& name, const WideString& help,
+                        const AnsiString& reserved, const Bytes& neutral, const Bytes& default_)
+      : ValueDescriptor(id, name, help, reserved), neutral(neutral), default_(default_) {}
+  ValueDescriptor* Copy() const override { return new BinaryValueDescriptor(*this); }
+
+  Bytes neutral;
+  Bytes default_;
+};
+
+}  // namespace orl
