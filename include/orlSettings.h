@@ -376,6 +376,25 @@ ORL_API int32_t ORL_CALL orlSettings_GetSetResult(orlHandle handle);
 #define ORL_STORE_FILE_KEPT_ASIDE 0x80      /* an unreadable settings file was kept aside */
 ORL_API int32_t ORL_CALL orlSettings_GetStoreState(orlHandle handle);
 
+/* Which edition's tree a stored copy holds. A settings blob does not record the edition
+ * that wrote it; the library judges it from the folders at the root of the stored tree
+ * against the root folders of each edition's default tree. Both editions keep the
+ * registry copy in the same place, and a handle of one edition that loads the other's
+ * tree keeps only what fits its own catalogue (next to nothing): its first save
+ * replaces the other edition's settings. A host can ask first and refuse to change
+ * them. */
+#define ORL_EDITION_NONE 0       /* no settings blob there, or its root does not read */
+#define ORL_EDITION_RENDERER 1   /* the renderer's tree */
+#define ORL_EDITION_APPLIANCE 2  /* the appliance's tree ("TarnRender") */
+#define ORL_EDITION_UNKNOWN 3    /* a tree that matches neither edition's catalogue */
+#define ORL_STORED_LIBRARY 0     /* which: the edition the library itself runs as */
+#define ORL_STORED_FILE 1        /* which: the settings file, as orlSettings_Init found it */
+#define ORL_STORED_REGISTRY 2    /* which: the registry copy, as orlSettings_Init found it */
+/** The edition of the tree that `which` names (ORL_STORED_*).
+ * @return ORL_EDITION_*; ORL_EDITION_NONE for a null handle.
+ * @lasterror ERROR_INVALID_PARAMETER for an unknown `which` (ORL_EDITION_NONE). */
+ORL_API int32_t ORL_CALL orlSettings_GetStoredEdition(orlHandle handle, int32_t which);
+
 /* Several changes as one save. Between orlSettings_BeginUpdate and the matching
  * orlSettings_EndUpdate (they nest) every export that would save only notes that a
  * save is due; the revision does not move. The outermost EndUpdate then saves once

@@ -1,7 +1,9 @@
 // The load sequence of a new settings handle.
 #include "library/settings_load.h"
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "library/settings_rebuild.h"
 #include "settings/tree_record.h"
@@ -54,6 +56,16 @@ bool WouldRebuild(const Candidate& c, const Candidate& winner) {
   }
 }
 
+// The folders at the root of a copy's stored tree; none when it holds no blob or its
+// root does not read.
+std::optional<std::vector<AnsiString>> RootFolderIds(const Candidate& c) {
+  if (!c.blob) return std::nullopt;
+  std::vector<AnsiString> ids;
+  std::string_view payload(c.copy.bytes.data() + kBlobHeaderSize, c.copy.bytes.size() - kBlobHeaderSize);
+  if (!ReadChildFolderIds(payload, &ids)) return std::nullopt;
+  return ids;
+}
+
 }  // namespace
 
 void LoadSettings(TSettingsHandle& handle, orlMonitor monitor) {
@@ -82,6 +94,8 @@ void LoadSettings(TSettingsHandle& handle, orlMonitor monitor) {
   if (winner == &file) state |= ORL_STORE_FILE_LOADED;
   if (winner == &registry) state |= ORL_STORE_REGISTRY_LOADED;
   handle.FStoreState = state;
+  handle.FStoredRoots.file = RootFolderIds(file);
+  handle.FStoredRoots.registry = RootFolderIds(registry);
   if (winner) {
     handle.FSettings = winner->tree;
     handle.FSettingsNo = winner->revision;

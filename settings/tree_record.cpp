@@ -173,21 +173,27 @@ Ref<TIFolder> MakeFolder(const FolderHeader& h, IFolder* parent) {
                                  h.reserved, parent);
 }
 
+// Reads a folder record's own fields up to and including the two counts. False when
+// any is cut short or the counts are more than the bytes left could hold: every nested
+// record takes at least its 4 length bytes, so such counts are refused before anything
+// is reserved for them.
+bool ReadFolderHeader(RecordReader& r, FolderHeader* h, std::string_view* props, int32_t* folderCount,
+                      int32_t* valueCount) {
+  if (!r.Text(&h->kind) || !r.Text(&h->id) || !r.Wide(&h->name) || !r.Text(&h->tabName) ||
+      !r.Int32(&h->tabVersion) || !r.Int32(&h->tabCompatible) || !r.Wide(&h->help) || !r.Text(&h->reserved) ||
+      !r.View(props) || !r.Int32(folderCount) || !r.Int32(valueCount))
+    return false;
+  return *folderCount >= 0 && *valueCount >= 0 &&
+         static_cast<uint64_t>(*folderCount) + static_cast<uint64_t>(*valueCount) <= r.Left() / 4;
+}
+
 Ref<IFolder> ReadFolderAt(std::string_view data, IFolder* parent, int depth) {
   if (depth > kMaxTreeDepth) return nullptr;
   RecordReader r(data);
   FolderHeader h;
   std::string_view props;
   int32_t folderCount = 0, valueCount = 0;
-  if (!r.Text(&h.kind) || !r.Text(&h.id) || !r.Wide(&h.name) || !r.Text(&h.tabName) || !r.Int32(&h.tabVersion) ||
-      !r.Int32(&h.tabCompatible) || !r.Wide(&h.help) || !r.Text(&h.reserved) || !r.View(&props) ||
-      !r.Int32(&folderCount) || !r.Int32(&valueCount))
-    return nullptr;
-  // Every nested record takes at least its 4 length bytes; refuse counts the bytes
-  // left cannot hold before reserving anything for them.
-  if (folderCount < 0 || valueCount < 0 ||
-      static_cast<uint64_t>(folderCount) + static_cast<uint64_t>(valueCount) > r.Left() / 4)
-    return nullptr;
+  if (!ReadFolderHeader(r, &h, &props, &folderCount, &valueCount)) return nullptr;
   std::vector<std::string_view> folders(static_cast<size_t>(folderCount));
   std::vector<std::string_view> values(static_cast<size_t>(valueCount));
   for (auto& f : folders)
@@ -220,6 +226,24 @@ Ref<IFolder> ReadFolderAt(std::string_view data, IFolder* parent, int depth) {
 }  // namespace
 
 Ref<IFolder> ReadFolderRecord(std::string_view data, IFolder* parent) { return ReadFolderAt(data, parent, 1); }
+
+bool ReadChildFolderIds(std::string_view data, std::vector<AnsiString>* ids) {
+  ids->clear();
+  RecordReader r(data);
+  FolderHeader h;
+  std::string_view props;
+  int32_t folderCount = 0, valueCount = 0;
+  if (!ReadFolderHeader(r, &h, &props, &folderCount, &valueCount)) return false;
+  for (int32_t i = 0; i < folderCount; ++i) {
+    std::string_view child;
+    if (!r.View(&child)) return false;
+    RecordReader c(child);
+    AnsiString kind, id;
+    if (!c.Text(&kind) || !c.Text(&id)) return false;
+    ids->push_back(std::move(id));
+  }
+  return true;
+}
 
 Ref<IFolder> ReadFolderRecord(const Bytes& data, IFolder* parent) {
   return ReadFolderAt(std::string_view(data), parent, 1);

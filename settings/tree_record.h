@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/env.h"
 #include "settings/folder.h"
@@ -100,6 +101,10 @@ class RecordReader {
 // than kMaxTreeDepth.
 Ref<IFolder> ReadFolderRecord(const Bytes& data, IFolder* parent);
 Ref<IFolder> ReadFolderRecord(std::string_view data, IFolder* parent);
+// The ids of a folder record's child folders, in order, without rebuilding anything:
+// the folder's own fields and the first two fields of each child record are read.
+// False (ids cleared) when those are cut short; what lies deeper is not checked.
+bool ReadChildFolderIds(std::string_view data, std::vector<AnsiString>* ids);
 // Rebuilds one value; none when unreadable.
 Ref<IValue> ReadValueRecord(const Bytes& data);
 Ref<IValue> ReadValueRecord(std::string_view data);

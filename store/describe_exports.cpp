@@ -1,5 +1,6 @@
 // Exports: descriptions of values and folders, the result of the last typed write,
 // what the stored copies went through, and updates that save once.
+#include "settings/edition_match.h"
 #include "store/export_boundary.h"
 #include "store/path_resolution.h"
 #include "store/save_settings.h"
@@ -104,6 +105,25 @@ ORL_API int32_t ORL_CALL orlSettings_GetSetResult(orlHandle handle) {
 ORL_API int32_t ORL_CALL orlSettings_GetStoreState(orlHandle handle) {
   return GuardedExport("orlSettings_GetStoreState", handle, static_cast<int32_t>(0),
                        [&](TSettingsHandle& h) { return h.FStoreState; });
+}
+
+ORL_API int32_t ORL_CALL orlSettings_GetStoredEdition(orlHandle handle, int32_t which) {
+  return GuardedExport("orlSettings_GetStoredEdition", handle, static_cast<int32_t>(ORL_EDITION_NONE),
+                       [&](TSettingsHandle& h) -> int32_t {
+    auto code = [](CatalogueEdition e) {
+      return e == CatalogueEdition::Appliance ? ORL_EDITION_APPLIANCE : ORL_EDITION_RENDERER;
+    };
+    const std::optional<std::vector<AnsiString>>* roots = nullptr;
+    switch (which) {
+      case ORL_STORED_LIBRARY: return code(CurrentCatalogueEdition());
+      case ORL_STORED_FILE: roots = &h.FStoredRoots.file; break;
+      case ORL_STORED_REGISTRY: roots = &h.FStoredRoots.registry; break;
+      default: SetThreadLastError(kErrorInvalidParameter); return ORL_EDITION_NONE;
+    }
+    if (!*roots) return ORL_EDITION_NONE;
+    std::optional<CatalogueEdition> edition = MatchCatalogueEdition(**roots);
+    return edition ? code(*edition) : ORL_EDITION_UNKNOWN;
+  });
 }
 
 ORL_API orlBool ORL_CALL orlSettings_BeginUpdate(orlHandle handle) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,13 @@ struct LastSettingsBlob {
   uint64_t treeChanges = 0;       // TreeChangeCount() before it was built
   bool markerMatters = false;     // whether the display marker changes its bytes
   bool withoutDisplays = false;   // whether the marker was there then
+};
+
+// The ids of the folders at the root of each stored copy's tree as the load found
+// them, which tell the edition that wrote it; none where the load found no settings
+// blob or its root did not read.
+struct StoredRootFolders {
+  std::optional<std::vector<AnsiString>> file, registry;
 };
 
 struct TSettingsHandle {
@@ -53,6 +61,7 @@ struct TSettingsHandle {
   // What the load found and the last save reached (ORL_STORE_* flags), and the result of
   // the last typed write (ORL_SET_*), for hosts that report them.
   int32_t FStoreState = 0;
+  StoredRootFolders FStoredRoots;
   int32_t FSetResult = 0;
   // The blob of the last save or export.
   LastSettingsBlob FLastBlob;

@@ -139,3 +139,61 @@ TEST_F(CliApplianceTest, TemporaryValuesAreStoredOrCleared) {
 
 }  // namespace
 }  // namespace orlclitest
+
+namespace orlclitest {
+namespace {
+
+// Each edition refuses to change the other's stored settings, which its first save
+// would replace with its own defaults, and says how to go on; reads still work.
+TEST_F(CliApplianceTest, TheOtherEditionsStoredSettingsAreNeverReplaced) {
+  const std::string deband = "processing\\artifactRemoval\\debandLevel";
+  ASSERT_EQ(Tool({"set", deband, "2"}).code, 0);
+  const fs::path registryCopy = Dir() / "registry" / "HKCU" / "Software" / "Kelbrin" / "Orlenta" / "Settings";
+  const std::string rendererFile = ReadFile(DefaultSettingsFile());
+  const std::string rendererRegistry = ReadFile(registryCopy);
+  ASSERT_FALSE(rendererRegistry.empty());
+  const fs::path tarnFile = DefaultSettingsFile().parent_path() / "tarn-settings.bin";
+
+  // The appliance's own file does not exist yet, so the load takes the shared registry
+  // copy, which holds the renderer's tree.
+  Result refused = Appliance({"set", kShadow, "4"});
+  EXPECT_EQ(refused.code, 1) << refused;
+  EXPECT_TRUE(OneLine(refused.err)) << refused;
+  for (const char* part : {"registry copy", "the renderer's settings", "nothing was changed", "orlsettings",
+                           "ORL_REGISTRY_ROOT"}) {
+    EXPECT_NE(refused.err.find(part), std::string::npos) << part << "\n" << refused;
+  }
+  Result json = Appliance({"set", kShadow, "4", "--json"});
+  EXPECT_EQ(json.code, 1);
+  EXPECT_EQ(json.Json()["exit"], 1);
+  EXPECT_EQ(ReadFile(registryCopy), rendererRegistry);
+  EXPECT_FALSE(fs::exists(tarnFile));
+  Result read = Appliance({"get", kShadow});
+  EXPECT_EQ(read.code, 0) << read;
+  EXPECT_EQ(read.Line(), "1");
+  EXPECT_NE(read.err.find("the renderer's settings"), std::string::npos) << read;
+  EXPECT_EQ(Tool({"get", deband}).Line(), "2");
+
+  // With a registry of its own the appliance works in its own file...
+  SetEnv("ORL_REGISTRY_ROOT", (Dir() / "appliance-registry").string());
+  ASSERT_EQ(Appliance({"set", kShadow, "4"}).code, 0);
+  const std::string applianceFile = ReadFile(tarnFile);
+  ASSERT_FALSE(applianceFile.empty());
+  // ...which the renderer's command in turn refuses to change.
+  Result back = Tool({"set", deband, "1", "--file", tarnFile.string()});
+  EXPECT_EQ(back.code, 1) << back;
+  EXPECT_TRUE(OneLine(back.err)) << back;
+  for (const char* part : {"tarn-settings.bin", "the appliance's settings (TarnRender)", "TarnRender", "--file",
+                           "settings.bin"}) {
+    EXPECT_NE(back.err.find(part), std::string::npos) << part << "\n" << back;
+  }
+  EXPECT_EQ(ReadFile(tarnFile), applianceFile);
+  Result backRead = Tool({"get", deband, "--file", tarnFile.string()});
+  EXPECT_EQ(backRead.code, 0) << backRead;
+  EXPECT_EQ(backRead.Line(), "0");
+  EXPECT_EQ(Appliance({"get", kShadow}).Line(), "4");
+  EXPECT_EQ(ReadFile(DefaultSettingsFile()), rendererFile);
+}
+
+}  // namespace
+}  // namespace orlclitest

@@ -1,5 +1,7 @@
 // Displays end to end, natively: connected monitors come from a DRM connector tree the
 // library is pointed at, with the EDIDs of real monitors.
+#include <set>
+
 #include "cli_test_support.h"
 
 namespace orlclitest {
@@ -77,6 +79,37 @@ TEST_F(CliDisplayTest, NoMonitorIsReportedPlainly) {
   Result r = Tool({"monitors"});
   EXPECT_EQ(r.code, 0) << r;
   EXPECT_EQ(r.out, "No display is connected.\n");
+}
+
+}  // namespace
+}  // namespace orlclitest
+
+namespace orlclitest {
+namespace {
+
+// A display's settings by its name across runs: no run before the first save stored
+// the displays' ids, so each drew new ones; the name finds the same display every time,
+// and with two connected it finds the one it names.
+TEST_F(CliDisplayTest, DisplaySettingsAreAddressedByNameAcrossRuns) {
+  Connect("HDMI-A-1", "edid02.bin");
+  Connect("DP-1", "edid00.bin");
+  const nlohmann::json listed = Tool({"monitors", "--json"}).Json();
+  std::set<std::string> paths;
+  for (const auto& m : listed["monitors"]) paths.insert(m["path"].get<std::string>());
+  const std::string wfhd = "devices\\LG Electronics LG HDR WFHD";
+  const std::string ultragear = "devices\\LG Electronics LG ULTRAGEAR";
+  ASSERT_EQ(paths, (std::set<std::string>{wfhd, ultragear}));
+  // The ids the runs so far saw differ from run to run.
+  EXPECT_NE(Tool({"monitors", "--json"}).Json()["monitors"][0]["id"],
+            Tool({"monitors", "--json"}).Json()["monitors"][0]["id"]);
+
+  ASSERT_EQ(Tool({"set", wfhd + "\\properties\\white", "235"}).code, 0);
+  EXPECT_EQ(Tool({"get", wfhd + "\\properties\\white"}).Line(), "235");
+  EXPECT_EQ(Tool({"get", ultragear + "\\properties\\white"}).Line(), "255");
+  ASSERT_EQ(Tool({"set", ultragear + "\\properties\\white", "240"}).code, 0);
+  Result read = Tool({"get", "DEVICES\\lg electronics lg hdr wfhd\\properties\\white", "--json"});
+  EXPECT_EQ(read.Json()["value"], 235) << read;
+  EXPECT_EQ(Tool({"get", ultragear + "\\properties\\white"}).Line(), "240");
 }
 
 }  // namespace

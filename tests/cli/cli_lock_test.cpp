@@ -43,12 +43,13 @@ TEST_F(CliTest, AHeldLockTimesOutWithNothingChanged) {
   int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-  SetEnv("ORLSETTINGS_LOCK_TIMEOUT", "0.2");
+  // A wait of 0 tries once, so the test waits no real time for the held lock.
+  SetEnv("ORLSETTINGS_LOCK_TIMEOUT", "0");
   Result r = Tool({"set", "processing\\artifactRemoval\\debandLevel", "2"});
   ::close(fd);
   EXPECT_EQ(r.code, 1) << r;
   EXPECT_NE(r.err.find("holds the settings lock"), std::string::npos) << r;
-  EXPECT_NE(r.err.find("0.2 seconds"), std::string::npos) << r;
+  EXPECT_NE(r.err.find("gave up after 0 seconds"), std::string::npos) << r;
   EXPECT_TRUE(OneLine(r.err)) << r;
   EXPECT_EQ(ReadFile(DefaultSettingsFile()), before);
   // Reads need no lock, and the lock is free again once its holder is gone.

@@ -86,7 +86,8 @@ class CliTest : public ::testing::Test {
     return p;
   }
 
-  // An environment variable for every later run (replacing one of the same name).
+  // An environment variable for every later run (replacing one of the same name, also
+  // the test's own HOME, XDG_CONFIG_HOME and ORL_REGISTRY_ROOT).
   void SetEnv(const std::string& name, const std::string& value) { extraEnv_.push_back(name + "=" + value); }
 
   Result Tool(const std::vector<std::string>& args) { return Start(ORL_TOOL, args); }
@@ -121,9 +122,13 @@ class CliTest : public ::testing::Test {
       if (!replaced) env.push_back(s);
     }
     env.insert(env.end(), extraEnv_.begin(), extraEnv_.end());
-    env.push_back("HOME=" + dir_.string());
-    env.push_back("XDG_CONFIG_HOME=" + (dir_ / "config").string());
-    env.push_back("ORL_REGISTRY_ROOT=" + (dir_ / "registry").string());
+    // The test's own folders, unless the test set the variable itself.
+    for (std::string own : {"HOME=" + dir_.string(), "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
+                            "ORL_REGISTRY_ROOT=" + (dir_ / "registry").string()}) {
+      bool set = false;
+      for (const std::string& extra : extraEnv_) set = set || !extra.rfind(own.substr(0, own.find('=') + 1), 0);
+      if (!set) env.push_back(own);
+    }
     std::vector<char*> envp, argv;
     for (auto& s : env) envp.push_back(s.data());
     envp.push_back(nullptr);

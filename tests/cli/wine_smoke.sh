@@ -88,6 +88,11 @@ cp "$exe" "$work/TarnRender.exe"
 cp "$dll" "$work/"
 tool "$work/TarnRender.exe" --json --file "$(winpath "$work/tarn.bin")"
 expect "appliance edition under its program name" has '"edition": "appliance"' "$out"
+tool "$work/TarnRender.exe" set hdrShadowRecovery 4 --file "$settings"
+expect "the appliance refuses to change the renderer's settings file" [ "$code" = 1 ]
+expect "and says whose they are" has "holds the renderer's settings" "$err"
+tool "$work/TarnRender.exe" get hdrShadowRecovery --file "$settings"
+expect "reads of it go on" [ "$code" = 0 ]
 
 # A direct lens recall needs no display; with nothing listening it is no success. Port 9
 # (discard) on the loopback address has no listener here.

@@ -42,9 +42,11 @@ Settings file (--file FILE, else the default place):
   a folder tree below $ORL_REGISTRY_ROOT, else ~/.config/orlSettings/registry), shared
   by every settings file and both editions: the copy with the higher revision wins at
   load. Give separate settings their own ORL_REGISTRY_ROOT on Linux.
+  A change is refused when the settings file, or the registry copy the run loaded,
+  holds the other edition's settings (a save would replace them); reads go on.
   Changes take the lock FILE.lock beside the settings file.
 
-Paths: ids or display names joined by "", matched without regard to case, e.g.
+Paths: ids or display names joined by "\", matched without regard to case, e.g.
   processing\deinterlacing\contentType. A display's settings are reached by its name:
   devices\<display name>\..., as monitors shows it (its id changes until it is saved).
 

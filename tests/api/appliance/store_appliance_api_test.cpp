@@ -211,3 +211,33 @@ TEST_F(ApplianceTest, StoredTreeWithoutTemporaryProfileGainsTheDefaultProfileFol
 
 }  // namespace
 }  // namespace orltest
+
+namespace orltest {
+namespace {
+
+// The appliance's own saves are judged its own; the renderer's tree in the shared
+// registry copy is told apart, although the load keeps next to nothing of it.
+TEST_F(StoreTest, StoredEditionSeenFromTheAppliance) {
+  {
+    Handle h(SettingsFileText());
+    EXPECT_EQ(orlSettings_GetStoredEdition(h, ORL_STORED_LIBRARY), ORL_EDITION_APPLIANCE);
+    ASSERT_TRUE(orlSettings_SetInteger(h, T(kShadow).c_str(), 4));
+  }
+  {
+    Handle h(SettingsFileText());
+    EXPECT_EQ(orlSettings_GetStoredEdition(h, ORL_STORED_FILE), ORL_EDITION_APPLIANCE);
+    EXPECT_EQ(orlSettings_GetStoredEdition(h, ORL_STORED_REGISTRY), ORL_EDITION_APPLIANCE);
+  }
+  FolderSpec root{"folder", "root"};
+  for (const char* id : {"devices", "processing", "scalingParent", "rendering", "config"}) {
+    root.folders.push_back(FolderSpec{"folder", id});
+  }
+  WriteRegistryValue(u"Settings", BlobOf(9, FolderRecord(root)));
+  Handle h(SettingsFileText());
+  EXPECT_EQ(orlSettings_GetStoreState(h) & ORL_STORE_REGISTRY_LOADED, ORL_STORE_REGISTRY_LOADED);
+  EXPECT_EQ(orlSettings_GetStoredEdition(h, ORL_STORED_REGISTRY), ORL_EDITION_RENDERER);
+  EXPECT_EQ(orlSettings_GetStoredEdition(h, ORL_STORED_FILE), ORL_EDITION_APPLIANCE);
+}
+
+}  // namespace
+}  // namespace orltest

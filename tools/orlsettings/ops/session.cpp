@@ -9,6 +9,63 @@
 
 namespace orlcli {
 
+namespace {
+
+// The editions as the sentences below name them.
+struct EditionWords {
+  const char* whose;        // "the renderer's"
+  const char* known;        // how users know it
+  const char* command;      // how to run its commands
+  const char* defaultFile;  // its own default settings file
+};
+EditionWords Words(int32_t edition) {
+  if (edition == ORL_EDITION_APPLIANCE) {
+    return {"the appliance's", " (TarnRender)", "the appliance's command (this program under the name TarnRender)",
+            "tarn-settings.bin"};
+  }
+  return {"the renderer's", "", "the renderer's command (orlsettings)", "settings.bin"};
+}
+
+}  // namespace
+
+void Session::CheckStoredEdition() {
+  orlHandle h = settings_->handle();
+  const int32_t own = orlSettings_GetStoredEdition(h, ORL_STORED_LIBRARY);
+  auto foreign = [own](int32_t e) {
+    return (e == ORL_EDITION_RENDERER || e == ORL_EDITION_APPLIANCE) && e != own;
+  };
+  const int32_t fileEdition = orlSettings_GetStoredEdition(h, ORL_STORED_FILE);
+  const int32_t registryEdition = orlSettings_GetStoredEdition(h, ORL_STORED_REGISTRY);
+  const bool fromRegistry = (orlSettings_GetStoreState(h) & ORL_STORE_REGISTRY_LOADED) != 0;
+  // A save replaces the settings file, and the copy this run loaded; the registry copy
+  // that lost to the file is the other edition's second copy, its file keeps them.
+  std::string where;
+  int32_t other = ORL_EDITION_NONE;
+  const bool inFile = foreign(fileEdition);
+  if (inFile) {
+    other = fileEdition;
+    where = "The settings file " + Quote(file_) + " holds";
+  } else if (fromRegistry && foreign(registryEdition)) {
+    other = registryEdition;
+    where = "The registry copy of the settings, which both editions share and which this run loaded, holds";
+  }
+  if (other == ORL_EDITION_NONE) return;
+  const EditionWords them = Words(other), us = Words(own);
+  const std::string held = where + " " + them.whose + " settings" + them.known;
+  if (!forChange_) {
+    if (onNotice) {
+      onNotice(held + ", which " + us.command + " does not read: what it shows are its own defaults. Run " +
+               them.command + " to read them.");
+    }
+    return;
+  }
+  const std::string remedy = inFile ? "name " + std::string(us.whose) + " own settings file with --file (by default " +
+                                          us.defaultFile + ")"
+                                    : "keep the editions' settings apart (on Linux each with its own ORL_REGISTRY_ROOT)";
+  Refuse(held + "; a change by " + us.command + " would replace them with its own defaults, so nothing was changed. Run " +
+         them.command + " on them, or " + remedy + ".");
+}
+
 Session::Session(std::string file, bool forChange) : file_(std::move(file)), forChange_(forChange) {}
 
 Session::~Session() {
@@ -38,6 +95,7 @@ orlHandle Session::handle() {
     }
     settings_ = std::make_unique<Settings>(file_, monitor);
     if (!settings_->ok()) Refuse("The library could not open the settings.");
+    CheckStoredEdition();
     if (forChange_ && (orlSettings_GetStoreState(settings_->handle()) & ORL_STORE_FILE_UNREADABLE) && onNotice) {
       onNotice("The settings file " + Quote(file_) + " held no readable settings; the change goes ahead on the defaults "
                "and the unreadable file is kept as " + Quote(file_ + ".unreadable") + ".");
@@ -46,10 +104,7 @@ orlHandle Session::handle() {
   return settings_->handle();
 }
 
-bool Session::Appliance() {
-  Text temporary = FromUtf8("profiles\\xtraProfiles\\temporary");
-  return orlSettings_PathExists(handle(), temporary.c_str()) != 0;
-}
+bool Session::Appliance() { return orlSettings_GetStoredEdition(handle(), ORL_STORED_LIBRARY) == ORL_EDITION_APPLIANCE; }
 
 int64_t Session::Revision() {
   int64_t revision = 0;

@@ -28,7 +28,10 @@ class Session {
   std::function<void(const std::string&)> onNotice;
   bool forChange() const { return forChange_; }
   // Opens the handle on the file (once): takes the lock first when the session is for a
-  // change. Throws CliError (exit 1) when the lock is not had or no handle is given.
+  // change. Throws CliError (exit 1) when the lock is not had or no handle is given, and
+  // for a change when the stored settings are the other edition's (the settings file,
+  // or the registry copy the load took): the first save would replace them. A session
+  // for reading only gets a notice then.
   orlHandle handle();
   // Whether the library runs as the appliance edition.
   bool Appliance();
@@ -38,6 +41,8 @@ class Session {
   void Discard();
 
  private:
+  void CheckStoredEdition();
+
   std::string file_;
   bool forChange_;
   std::unique_ptr<SettingsLock> lock_;
