@@ -35,9 +35,17 @@ prefix="$scratch/prefix"
 cmake --install "$native" --prefix "$prefix" > "$scratch/install.log"
 for f in include/orlSettings.h include/orlSettingsVersion.h bin/orlsettings lib/liborlSettings.so \
          lib/pkgconfig/orlsettings.pc lib/cmake/orlSettings/orlSettingsConfig.cmake \
-         lib/cmake/orlSettings/orlSettingsConfigVersion.cmake; do
+         lib/cmake/orlSettings/orlSettingsConfigVersion.cmake share/man/man1/orlsettings.1 \
+         share/bash-completion/completions/orlsettings; do
   [ -e "$prefix/$f" ] || fail "the install has no $f"
 done
+# The installed man page and completion are the tool's: the page names this version,
+# the completion asks the installed tool.
+grep -q "orlsettings $version" "$prefix/share/man/man1/orlsettings.1" || fail "the installed man page names another version"
+got="$(HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" bash -c \
+  'source "$1"; COMP_WORDS=("$2" des); COMP_CWORD=1; _orlsettings; echo "${COMPREPLY[*]}"' \
+  _ "$prefix/share/bash-completion/completions/orlsettings" "$prefix/bin/orlsettings")"
+[ "$got" = describe ] || fail "the installed completion offered \"$got\" for \"des\""
 [ "$("$prefix/bin/orlsettings" --version)" = "orlsettings $version (library $version)" ] \
   || fail "the installed tool's --version: $("$prefix/bin/orlsettings" --version)"
 
@@ -77,6 +85,9 @@ dpkg -x "$deb" "$scratch/deb-root"
 usr="$scratch/deb-root/usr"
 [ "$("$usr/bin/orlsettings" --version)" = "orlsettings $version (library $version)" ] \
   || fail "the packaged tool's --version"
+for f in share/man/man1/orlsettings.1 share/bash-completion/completions/orlsettings; do
+  [ -e "$usr/$f" ] || fail "the .deb has no usr/$f"
+done
 "$usr/bin/orlsettings" --file "$scratch/settings-deb.bin" > "$scratch/deb-summary.out" \
   || { cat "$scratch/deb-summary.out"; fail "the packaged tool's summary failed"; }
 build_with_pkgconfig "$usr/lib" "$scratch/deb-hosts"

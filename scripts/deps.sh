@@ -10,7 +10,7 @@ pkgs=(
   libz-mingw-w64-dev
   hwdata edid-decode p7zip-full
   libcli11-dev nlohmann-json3-dev libcpp-httplib-dev rapidjson-dev
-  doxygen unzip dpkg-dev
+  doxygen unzip dpkg-dev groff-base man-db
   chromium chromium-driver python3-selenium curl
 )
 missing=()

@@ -11,6 +11,13 @@ if(TARGET orlsettings)
     target_link_libraries(orl_cli_tests PRIVATE GTest::gtest_main)
     add_dependencies(orl_cli_tests orlsettings)
     add_test(NAME cli COMMAND orl_cli_tests)
+    add_test(NAME cli_bash_completion
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/cli/bash_completion_test.sh $<TARGET_FILE:orlsettings>
+                     ${ORL_CLI_BASH_COMPLETION})
+    if(DEFINED ORL_CLI_MAN_PAGE)
+      add_test(NAME cli_man_page
+               COMMAND bash ${CMAKE_SOURCE_DIR}/tests/cli/man_page_test.sh ${ORL_CLI_MAN_PAGE} $<TARGET_FILE:orlsettings>)
+    endif()
   else()
     add_test(NAME cli_wine_smoke
              COMMAND bash ${CMAKE_SOURCE_DIR}/tests/cli/wine_smoke.sh $<TARGET_FILE:orlsettings>

@@ -66,6 +66,8 @@ void AddProfileCommands(CLI::App& app, Context& ctx);
 void AddApplianceCommands(CLI::App& app, Context& ctx);
 void AddLensCommands(CLI::App& app, Context& ctx);
 void AddServeCommand(CLI::App& app, Context& ctx);
+// The hidden command of shell completion; added last, it sees every other command.
+void AddCompleteCommand(CLI::App& app, Context& ctx);
 
 // The summary the program prints when it is run without a command.
 int RunSummary(Context& ctx);

@@ -58,13 +58,13 @@ Environment:
   docs/CONFIGURATION.md lists everything the library itself reads.
 
 Examples:
-  orlsettings get processing\deinterlacing\contentType
-  orlsettings set processing\artifactRemoval\debandLevel 2
+  orlsettings get "processing\deinterlacing\contentType"
+  orlsettings set "processing\artifactRemoval\debandLevel" 2
   orlsettings describe debandLevel
   orlsettings find "*deband*"
   orlsettings diff --json
   orlsettings dump > mine.json && orlsettings load mine.json
-  orlsettings reset processing\artifactRemoval
+  orlsettings reset "processing\artifactRemoval"
   orlsettings recheck --number srcfps=23.976 --bool hdr=true
 )";
 }
@@ -108,6 +108,8 @@ int main(int argc, char** argv) {
       return static_cast<int>(kSuccess);
     };
   });
+
+  AddCompleteCommand(app, ctx);
 
   std::vector<std::string> args = CommandLineArguments(argc, argv);
   if (!args.empty()) {
