@@ -52,7 +52,7 @@ bool TIProfile::Activate(bool execCmdLine, bool activateLensMemory) {
     // reference keeps each one valid while it is visited.
     for (int32_t i = 0; i < G->FolderCount(); ++i) {
       Ref<IFolder> other = G->GetFolder(i);
-      if (other->GetID() == FID) continue;
+      if (other->GetID() == GetID()) continue;
       Ref<IBooleanValue> otherActive = BooleanValue(other.get(), "activeProfile", false);
       if (!otherActive || !otherActive->GetValue()) continue;
       otherActive->SetValue_(false);
@@ -83,7 +83,7 @@ Ref<IProfile> TIProfile::Copy(const WideString& newName) {
 
 bool TIProfile::Delete() {
   IProfileRoot* group = FParent ? As<IProfileRoot>(FParent) : nullptr;
-  return group && group->DeleteProfile(FID);
+  return group && group->DeleteProfile(GetID());
 }
 
 }  // namespace orl

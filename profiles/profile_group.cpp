@@ -108,8 +108,8 @@ bool TIProfileRoot::ActivateAutoselect(bool autoselect) {
 }
 
 Ref<IProfile> TIProfileRoot::AddProfile(const WideString& newName) {
-  ProfileNumbers numbers(this, ProfileSuffixOf(FID));
-  return AppendProfile(this, numbers.IdOf(numbers.SmallestFree()), newName, GroupPageIds(FID));
+  ProfileNumbers numbers(this, ProfileSuffixOf(GetID()));
+  return AppendProfile(this, numbers.IdOf(numbers.SmallestFree()), newName, GroupPageIds(GetID()));
 }
 
 std::vector<Ref<IFolder>> TIProfileRoot::AddStoredProfiles(const std::vector<AnsiString>& storedIds,
@@ -117,7 +117,7 @@ std::vector<Ref<IFolder>> TIProfileRoot::AddStoredProfiles(const std::vector<Ans
   std::vector<Ref<IFolder>> result;
   if (storedIds.empty() || storedIds.size() != names.size() || FolderCount() == 0) return result;
   Ref<IFolder> first = GetFolder(0);
-  ProfileNumbers numbers(this, ProfileSuffixOf(FID), first.get());
+  ProfileNumbers numbers(this, ProfileSuffixOf(GetID()), first.get());
   // Stored ids first, in order, so that an entry without one cannot take the number
   // a later entry keeps.
   std::vector<int64_t> kept(storedIds.size(), 0);
@@ -136,7 +136,7 @@ std::vector<Ref<IFolder>> TIProfileRoot::AddStoredProfiles(const std::vector<Ans
   };
   first->SetID(idFor(0));
   result.push_back(first);
-  const std::vector<AnsiString> pageIds = GroupPageIds(FID);
+  const std::vector<AnsiString> pageIds = GroupPageIds(GetID());
   for (size_t j = 1; j < storedIds.size(); ++j) result.push_back(AppendProfile(this, idFor(j), names[j], pageIds));
   return result;
 }

@@ -43,7 +43,7 @@ IProfile* FirstProfile(const IFolder* F) {
 void TIFolder::ResetProfiles() {
   // Only a page directly inside a device folder belongs to a display; the same id
   // also names folders elsewhere (appliance configuration, profile pages).
-  if (ProfileLensMemoryEnabled() && FID == "screenConfig") RequestPageLensMemory(this);
+  if (ProfileLensMemoryEnabled() && GetID() == "screenConfig") RequestPageLensMemory(this);
   // Hold the children: the list is not changed here, but each stays valid while visited.
   const std::vector<Ref<IFolder>> children = FFolders;
   for (const Ref<IFolder>& child : children) child->ResetProfiles();

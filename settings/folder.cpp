@@ -29,28 +29,16 @@ bool IsProfileableId(const AnsiString& id) {
 TIFolder::TIFolder(const AnsiString& type_, const AnsiString& id, const WideString& name, const AnsiString& tabName,
                    int32_t tabVersion, int32_t tabCompatible, const WideString& help, const AnsiString& reserved,
                    IFolder* parent)
-    : FID(id),
-      FName(name),
-      FType(type_),
-      FTabName(tabName),
-      FTabVersion(tabVersion),
-      FTabCompatible(tabCompatible),
-      FHelp(help),
-      FProfileable(IsProfileableId(id)),
-      FReserved(reserved),
+    : FDesc(new FolderDescriptor(type_, id, name, tabName, tabVersion, tabCompatible, help, reserved,
+                                 IsProfileableId(id))),
       FParent(parent) {}
 
-TIFolder::TIFolder(const TIFolder& shape, IFolder* parent)
-    : FID(shape.FID),
-      FName(shape.FName),
-      FType(shape.FType),
-      FTabName(shape.FTabName),
-      FTabVersion(shape.FTabVersion),
-      FTabCompatible(shape.FTabCompatible),
-      FHelp(shape.FHelp),
-      FProfileable(shape.FProfileable),
-      FReserved(shape.FReserved),
-      FParent(parent) {}
+TIFolder::TIFolder(const TIFolder& shape, IFolder* parent) : FDesc(shape.FDesc), FParent(parent) {}
+
+FolderDescriptor* TIFolder::MutableDescriptor() {
+  if (FDesc->Shared()) FDesc = Ref<FolderDescriptor>(new FolderDescriptor(*FDesc));
+  return FDesc.get();
+}
 
 Ref<IFolder> TIFolder::CopyTree(IFolder* parent) const {
   Ref<TIFolder> copy = CopyShape(parent);
@@ -85,8 +73,8 @@ uint32_t TIFolder::Release() const {
 }
 
 AnsiString TIFolder::GetPath() const {
-  if (!FParent) return FID;
-  return FParent->GetPath() + "\\" + FID;
+  if (!FParent) return FDesc->id;
+  return FParent->GetPath() + "\\" + FDesc->id;
 }
 
 Ref<IFolder> TIFolder::GetFolder(int32_t index) const {
@@ -159,17 +147,17 @@ bool TIFolder::DeleteAllValues() {
 }
 
 void TIFolder::SetID(const AnsiString& id) {
-  FID = id;
+  MutableDescriptor()->id = id;
   NoteTreeShapeChange();
 }
 
 void TIFolder::SetName(const WideString& name) {
-  FName = name;
+  MutableDescriptor()->name = name;
   NoteTreeShapeChange();
 }
 
 bool TIFolder::ActivateProfiles(const WideString& profileName) {
-  if (IProfile* profile = As<IProfile>(this); profile && SameName(FName, profileName))
+  if (IProfile* profile = As<IProfile>(this); profile && SameName(FDesc->name, profileName))
     return profile->Activate(true, true);
   // Every child is asked, also after one of them activated a profile.
   const std::vector<Ref<IFolder>> children = FFolders;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "settings/folder_descriptor.h"
 #include "settings/name_match.h"
 #include "settings/ref.h"
 #include "settings/value.h"
@@ -222,15 +223,15 @@ class TIFolder : public virtual IFolder {
   uint32_t AddRef() const override;
   uint32_t Release() const override;
 
-  const AnsiString& GetID() const override { return FID; }
-  const WideString& GetName() const override { return FName; }
-  const AnsiString& Type_() const override { return FType; }
-  const AnsiString& TabName() const override { return FTabName; }
-  int32_t TabVersion() const override { return FTabVersion; }
-  int32_t TabCompatible() const override { return FTabCompatible; }
-  const WideString& Help() const override { return FHelp; }
-  const AnsiString& Reserved() const override { return FReserved; }
-  bool Profileable() const override { return FProfileable; }
+  const AnsiString& GetID() const override { return FDesc->id; }
+  const WideString& GetName() const override { return FDesc->name; }
+  const AnsiString& Type_() const override { return FDesc->type; }
+  const AnsiString& TabName() const override { return FDesc->tabName; }
+  int32_t TabVersion() const override { return FDesc->tabVersion; }
+  int32_t TabCompatible() const override { return FDesc->tabCompatible; }
+  const WideString& Help() const override { return FDesc->help; }
+  const AnsiString& Reserved() const override { return FDesc->reserved; }
+  bool Profileable() const override { return FDesc->profileable; }
   IFolder* Parent() const override { return FParent; }
   AnsiString GetPath() const override;
   int32_t FolderCount() const override { return static_cast<int32_t>(FFolders.size()); }
@@ -292,19 +293,14 @@ class TIFolder : public virtual IFolder {
   // A new folder of the same kind with the same fields and props, without children.
   virtual Ref<TIFolder> CopyShape(IFolder* parent) const = 0;
 
-  AnsiString FID;
-  WideString FName;
-  AnsiString FType;
-  AnsiString FTabName;
-  int32_t FTabVersion;
-  int32_t FTabCompatible;
-  WideString FHelp;
-  bool FProfileable;
-  AnsiString FReserved;
-  bool FIsTarnProfileActive = false;
+  // The descriptor for a change: a private copy first when another folder shares it.
+  FolderDescriptor* MutableDescriptor();
+
+  Ref<FolderDescriptor> FDesc;
   IFolder* FParent;
   std::vector<Ref<IFolder>> FFolders;
   std::vector<Ref<IValue>> FValues;
+  bool FIsTarnProfileActive = false;
 
  private:
   struct OwnIndexes;
@@ -337,12 +333,9 @@ class TISimpleFolder final : public TIFolder {
   TISimpleFolder(const TISimpleFolder& shape, IFolder* parent);
   Ref<TIFolder> CopyShape(IFolder* parent) const override;
   bool ImportProps(const Bytes& data) override;
-  Bytes ExportProps() const override { return FProps; }
-  void ExportPropsTo(Bytes* out) const override { out->append(FProps); }
-  const Bytes& Props() const { return FProps; }
-
- private:
-  Bytes FProps;
+  Bytes ExportProps() const override { return FDesc->props; }
+  void ExportPropsTo(Bytes* out) const override { out->append(FDesc->props); }
+  const Bytes& Props() const { return FDesc->props; }
 };
 
 class TIDevice final : public TIFolder, public IDevice {

@@ -33,12 +33,12 @@ TISimpleFolder::TISimpleFolder(const AnsiString& type_, const AnsiString& id, co
     : TIFolder(type_, id, name, tabName, tabVersion, tabCompatible, help, reserved, parent) {}
 
 TISimpleFolder::TISimpleFolder(const TISimpleFolder& shape, IFolder* parent)
-    : TIFolder(shape, parent), FProps(shape.FProps) {}
+    : TIFolder(shape, parent) {}
 
 Ref<TIFolder> TISimpleFolder::CopyShape(IFolder* parent) const { return Ref<TIFolder>(new TISimpleFolder(*this, parent)); }
 
 bool TISimpleFolder::ImportProps(const Bytes& data) {
-  FProps = data;
+  if (data != FDesc->props) MutableDescriptor()->props = data;
   return true;
 }
 
@@ -85,11 +85,12 @@ bool TIDevice::FlagSet(bool renderTarget) const {
   for (const Ref<IFolder>& f : FFolders)
     if (f->Type_() == kKindId && IdFlag(*f, renderTarget)) return true;
   if (!FParent) return false;
-  const WideString ownId = AnsiToWide(FID);
+  const AnsiString& id = GetID();
+  const WideString ownId = AnsiToWide(id);
   const int32_t n = FParent->FolderCount();
   for (int32_t i = 0; i < n; ++i) {
     Ref<IFolder> sibling = FParent->GetFolder(i);
-    if (sibling->GetID() == FID || sibling->Type_() != kKindDevice) continue;
+    if (sibling->GetID() == id || sibling->Type_() != kKindDevice) continue;
     const IDevice* receiver = As<IDevice>(sibling);
     if (!receiver || receiver->GetDeviceType() != "receiver") continue;
     for (int32_t j = 0; j < sibling->FolderCount(); ++j) {

@@ -110,19 +110,20 @@ Bytes TIFolder::Export() const {
 
 void TIFolder::ExportTo(Bytes* out) const {
   RecordWriter w(out);
-  w.Text(FType);
-  w.Text(FID);
-  w.Wide(FName);
-  w.Text(FTabName);
-  w.Int32(FTabVersion);
-  w.Int32(FTabCompatible);
-  w.Wide(FHelp);
-  w.Text(FReserved);
+  const FolderDescriptor& d = *FDesc;
+  w.Text(d.type);
+  w.Text(d.id);
+  w.Wide(d.name);
+  w.Text(d.tabName);
+  w.Int32(d.tabVersion);
+  w.Int32(d.tabCompatible);
+  w.Wide(d.help);
+  w.Text(d.reserved);
   const size_t props = w.BeginNested();
   ExportPropsTo(out);
   w.EndNested(props);
   // Device folders stay out of the record when the marker file is present.
-  const bool withFolders = FFolders.empty() || !(FName == u"devices" && DontSaveDisplays());
+  const bool withFolders = FFolders.empty() || !(d.name == u"devices" && DontSaveDisplays());
   w.Int32(withFolders ? FolderCount() : 0);
   w.Int32(ValueCount());
   if (withFolders) {

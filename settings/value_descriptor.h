@@ -7,48 +7,29 @@
 // parent link and a reference to the descriptor. A descriptor is immutable while it is
 // shared; a value that must change one (reading its props record) takes a private copy
 // first (copy on write, TIValue::MutableDescriptor).
-//
-// Reference counts are atomic: trees of several handles on several threads share the
-// template's descriptors.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "platform/env.h"
-#include "settings/ref.h"
+#include "settings/shared_descriptor.h"
 
 namespace orl {
 
-class ValueDescriptor {
+class ValueDescriptor : public SharedDescriptor {
  public:
   ValueDescriptor(const AnsiString& id, const AnsiString& name, const WideString& help, const AnsiString& reserved)
       : id(id), name(name), help(help), reserved(reserved) {}
-  ValueDescriptor(const ValueDescriptor& o) : id(o.id), name(o.name), help(o.help), reserved(o.reserved) {}
-  ValueDescriptor& operator=(const ValueDescriptor&) = delete;
-  virtual ~ValueDescriptor() = default;
 
-  // A private copy of the same kind, with a count of 0.
+  // A private copy of the same kind, unreferenced.
   virtual ValueDescriptor* Copy() const = 0;
-
-  uint32_t AddRef() const { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
-  uint32_t Release() const {
-    const uint32_t left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0) delete this;
-    return left;
-  }
-  // True when more than one reference holds it (it must not change then).
-  bool Shared() const { return refs_.load(std::memory_order_acquire) > 1; }
 
   AnsiString id;
   AnsiString name;
   WideString help;
   AnsiString reserved;
-
- private:
-  mutable std::atomic<uint32_t> refs_{0};
 };
 
 // A value of an unknown kind: identity only (its kind name and stored record are its own).

@@ -504,6 +504,7 @@ TEST(DefaultSettingsTest, CopiesHoldWhatTheDescriptionParsesTo) {
     ASSERT_TRUE(number) << c.integerId;
     EXPECT_TRUE(As<IIntegerValue>(number)->SetValue_(2));
     number->GetParent()->SetName(u"changed");
+    number->GetParent()->SetID("changed");
     number->GetParent()->DeleteAllValues();
     EXPECT_EQ(CreateDefaultSettings(c.edition)->Export(), parsed);
   }
