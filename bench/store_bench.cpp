@@ -195,6 +195,40 @@ BENCHMARK(BM_SetIntegerSaves)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// ---- The tree writer alone (what a save does after a change), against a memcpy of the
+// record it writes into a buffer of the same size. Args: growth, factor.
+void BM_WriteTreeRecord(benchmark::State& state) {
+  const int growth = static_cast<int>(state.range(0));
+  int values = 0;
+  Ref<IFolder> root = GrownTree(growth, static_cast<int>(state.range(1)), &values);
+  const Bytes record = root->Export();
+  double own = 0, floor = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    Bytes copy;
+    copy.reserve(record.size());
+    copy.append(record);
+    benchmark::DoNotOptimize(copy.data());
+    floor += Seconds(start);
+
+    start = Clock::now();
+    Bytes out;
+    out.reserve(record.size());
+    root->ExportTo(&out);
+    benchmark::DoNotOptimize(out.data());
+    const double t = Seconds(start);
+    own += t;
+    state.SetIterationTime(t);
+  }
+  Label(state, growth, values, record.size());
+  state.counters["memcpy_us"] = floor / state.iterations() * 1e6;
+  state.counters["ratio"] = own / floor;
+}
+BENCHMARK(BM_WriteTreeRecord)
+    ->ArgsProduct({{kRendererProfiles, kAppliancePages, kRendererDevices}, {100}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 // ---- A typed read three folders deep, against a hash-map lookup of the same path.
 void BM_GetInteger(benchmark::State& state) {
   int values = 0;

@@ -60,7 +60,7 @@ Bytes TIBooleanValue::ExportProps() const {
 void TIBooleanValue::ExportPropsTo(Bytes* out) const {
   const BooleanValueDescriptor& d = D();
   RecordWriter w(out);
-  w.Wide(FValue ? u"+" : u"-");
+  w.AsciiAsWide(FValue ? "+" : "-");
   w.Int32(1);
   w.Bool(FValue);
   w.Int32(d.neutral);

@@ -1,4 +1,6 @@
+#include <charconv>
 #include <limits>
+#include <string_view>
 
 #include "settings/number_text.h"
 #include "settings/tree_changes.h"
@@ -106,7 +108,9 @@ Bytes TIIntegerValue::ExportProps() const {
 void TIIntegerValue::ExportPropsTo(Bytes* out) const {
   const IntegerValueDescriptor& d = D();
   RecordWriter w(out);
-  w.Wide(ValueAsText());
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, FValue).ptr;
+  w.AsciiAsWide(std::string_view(digits, static_cast<size_t>(end - digits)));
   w.Int32(1);
   w.Int32(FValue);
   w.Text(d.Range());

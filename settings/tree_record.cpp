@@ -1,6 +1,7 @@
 // Writing and reading tree records.
 #include "settings/tree_record.h"
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -8,16 +9,35 @@ namespace orl {
 
 // ---- Writer
 
-void RecordWriter::Wide(const WideString& s) {
+void RecordWriter::Wide(std::u16string_view s) {
   const size_t bytes = s.size() * 2;
   Int32(static_cast<int32_t>(bytes));
-  const size_t at = out_->size();
-  out_->resize(at + bytes);
-  char* dst = out_->data() + at;
-  for (char16_t c : s) {
-    PutLittleEndian(dst, static_cast<uint16_t>(c));
-    dst += 2;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The code units are already in the record's byte order.
+    out_->append(reinterpret_cast<const char*>(s.data()), bytes);
+  } else {
+    const size_t at = out_->size();
+    out_->resize(at + bytes);
+    char* dst = out_->data() + at;
+    for (char16_t c : s) {
+      PutLittleEndian(dst, static_cast<uint16_t>(c));
+      dst += 2;
+    }
   }
+}
+
+void RecordWriter::AsciiAsWide(std::string_view s) {
+  char units[32];
+  if (s.size() > sizeof units / 2) {
+    Wide(AnsiToWide(AnsiString(s)));
+    return;
+  }
+  for (size_t i = 0; i < s.size(); ++i) {
+    units[2 * i] = s[i];
+    units[2 * i + 1] = 0;
+  }
+  Int32(static_cast<int32_t>(s.size() * 2));
+  out_->append(units, s.size() * 2);
 }
 
 // ---- Reader

@@ -48,7 +48,10 @@ class RecordWriter {
     Int32(static_cast<int32_t>(s.size()));
     out_->append(s.data(), s.size());
   }
-  void Wide(const WideString& s);
+  void Wide(std::u16string_view s);
+  // A text of ASCII characters (a number's digits, "+"), written as the UTF-16 text it
+  // converts to, without a text of its own.
+  void AsciiAsWide(std::string_view s);
   // Starts a nested byte string whose length is filled in by EndNested(mark).
   size_t BeginNested() {
     const size_t mark = out_->size();

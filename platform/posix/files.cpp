@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -27,6 +28,25 @@ bool WriteAll(int fd, const char* p, size_t n) {
     n -= static_cast<size_t>(w);
   }
   return true;
+}
+
+bool WriteAll(int fd, std::string_view head, std::string_view body) {
+  while (!head.empty()) {
+    iovec parts[2] = {{const_cast<char*>(head.data()), head.size()}, {const_cast<char*>(body.data()), body.size()}};
+    ssize_t w = ::writev(fd, parts, body.empty() ? 1 : 2);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    const size_t done = static_cast<size_t>(w);
+    if (done < head.size()) {
+      head.remove_prefix(done);
+      continue;
+    }
+    body.remove_prefix(done - head.size());
+    head = {};
+  }
+  return WriteAll(fd, body.data(), body.size());
 }
 
 namespace {
@@ -199,10 +219,12 @@ void DiscardTemporary(TemporaryFile* t) {
   t->fd = -1;
 }
 
-bool WriteFileAtomically(const std::string& path, const Bytes& data) {
+bool WriteFileAtomically(const std::string& path, const Bytes& data) { return WriteFileAtomically(path, {}, data); }
+
+bool WriteFileAtomically(const std::string& path, std::string_view head, std::string_view data) {
   TemporaryFile t;
   if (!CreateTemporaryFor(path, &t)) return false;
-  if (!WriteAll(t.fd, data.data(), data.size())) {
+  if (!WriteAll(t.fd, head, data)) {
     DiscardTemporary(&t);
     return false;
   }

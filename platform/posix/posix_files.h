@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/env.h"
 
@@ -20,6 +21,9 @@ bool ReadWholeFile(const std::string& path, Bytes* out, size_t maxBytes = SIZE_M
 
 // Writes every byte to fd; false on a failed write.
 bool WriteAll(int fd, const char* p, size_t n);
+// Writes head and then body to fd, both in one gathered write where the system takes
+// them at once; false on a failed write.
+bool WriteAll(int fd, std::string_view head, std::string_view body);
 
 // A temporary file for replacing a file atomically, as WriteFileAtomically makes it: a
 // new hidden name in the file's folder, created exclusively (never through a link) with
@@ -43,6 +47,8 @@ void DiscardTemporary(TemporaryFile* t);
 // temporary file is removed and path is untouched. Removes the temporary files of
 // earlier writes to path that no writer holds any more.
 bool WriteFileAtomically(const std::string& path, const Bytes& data);
+// The same for a file holding head followed by data (no joined copy is made).
+bool WriteFileAtomically(const std::string& path, std::string_view head, std::string_view data);
 
 // Whether a folder entry is a temporary file of an atomic write to a file named base:
 // "." + base + ".tmp-" + digits + "-" + digits.

@@ -183,12 +183,11 @@ bool PosixEnv::RegWriteValue(RegistryHive hive, const WideString& key, const Wid
   if (folder.empty()) return false;
   std::string entry = FindEntry(folder, name, false);
   if (entry.empty()) entry = EncodeName(name);
+  // The value file is the type, 4 bytes little-endian, then the data.
   auto t = static_cast<uint32_t>(type);
-  Bytes raw;
-  raw.reserve(4 + data.size());
-  for (int i = 0; i < 4; ++i) raw.push_back(static_cast<char>((t >> (8 * i)) & 0xFF));
-  raw += data;
-  return posix::WriteFileAtomically(folder + "/" + entry, raw);
+  char head[4];
+  for (int i = 0; i < 4; ++i) head[i] = static_cast<char>((t >> (8 * i)) & 0xFF);
+  return posix::WriteFileAtomically(folder + "/" + entry, std::string_view(head, 4), data);
 }
 
 bool PosixEnv::RegRemoveValue(RegistryHive hive, const WideString& key, const WideString& name) {
