@@ -159,6 +159,15 @@ ORL_API void ORL_CALL orlSettings_Final(orlHandle* handle);
  * @return true when the handle holds a settings tree.
  * @lasterror not set. */
 ORL_API orlBool ORL_CALL orlSettings_GetRevision(orlHandle handle, int64_t* revision);
+/** The revision of the settings as stored now: the higher of the revisions of the
+ * settings file and of the registry copy, read afresh (0 when neither holds a settings
+ * blob). When it is above what the handle loaded, another handle or process has saved
+ * since; a host that keeps its handle open loads anew to see it.
+ * @param revision receives the revision when true is returned (may be null).
+ * @return true for a handle (null: false, *revision untouched).
+ * @lasterror not set.
+ * @saves no. */
+ORL_API orlBool ORL_CALL orlSettings_GetStoredRevision(orlHandle handle, int64_t* revision);
 /** Replaces the process-wide set-value callback and its context (a null callback turns
  * the reports off). Takes no lock: call it while no other export is under way.
  * @lasterror not set. */

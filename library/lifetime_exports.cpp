@@ -1,8 +1,11 @@
 // Exports: the handle's lifetime, its revision and the set-value callback.
+#include <algorithm>
 #include <new>
 
 #include "settings/set_value_callback.h"
+#include "store/blob_header.h"
 #include "store/export_boundary.h"
+#include "store/stored_copies.h"
 #include "library/settings_load.h"
 
 using namespace orl;
@@ -38,6 +41,22 @@ ORL_API orlBool ORL_CALL orlSettings_GetRevision(orlHandle handle, int64_t* revi
   return GuardedExport("orlSettings_GetRevision", handle, ORL_FALSE, [&](TSettingsHandle& h) {
     if (revision) *revision = h.FSettingsNo;
     return ToOrlBool(static_cast<bool>(h.FSettings));
+  });
+}
+
+ORL_API orlBool ORL_CALL orlSettings_GetStoredRevision(orlHandle handle, int64_t* revision) {
+  return GuardedExport("orlSettings_GetStoredRevision", handle, ORL_FALSE, [&](TSettingsHandle& h) {
+    // What a load would weigh: the revision in the header of each copy that is a
+    // settings blob (the registry copy is read even without a settings file).
+    int64_t highest = 0;
+    if (!h.FFileName.empty()) {
+      const StoredCopy file = ReadFileCopy(h.FFileName);
+      if (file.read && IsSettingsBlob(file.bytes)) highest = BlobRevision(file.bytes);
+    }
+    const StoredCopy registry = ReadRegistryCopy();
+    if (registry.read && IsSettingsBlob(registry.bytes)) highest = std::max(highest, BlobRevision(registry.bytes));
+    if (revision) *revision = highest;
+    return ORL_TRUE;
   });
 }
 

@@ -106,6 +106,34 @@ TEST_F(LoadTest, NeitherCopyGivesDefaultsAndTheFirstChangeStoresRevision2) {
   EXPECT_EQ(Revision(again), 2);
 }
 
+TEST_F(LoadTest, StoredRevisionShowsWhatOthersSaved) {
+  auto stored = [](orlHandle h) {
+    int64_t r = -1;
+    EXPECT_TRUE(orlSettings_GetStoredRevision(h, &r));
+    return r;
+  };
+  Handle mine(SettingsFileText());
+  EXPECT_EQ(stored(mine), 0);  // nothing stored yet
+  {
+    Handle other(SettingsFileText());
+    ASSERT_TRUE(orlSettings_SetString(other, T(kContentType).c_str(), T("film").c_str()));
+  }
+  EXPECT_EQ(stored(mine), 2);
+  EXPECT_EQ(Revision(mine), 1);  // the handle's own settings stay as loaded
+  // The higher of both copies; a copy that is no settings blob counts as none.
+  WriteRegistryValue(u"Settings", BlobWithContentType("video", 9));
+  EXPECT_EQ(stored(mine), 9);
+  WriteFileBytes(SettingsFile(), Bytes("no settings here, not at all"));
+  WriteRegistryValue(u"Settings", Bytes("ocfg"));
+  EXPECT_EQ(stored(mine), 0);
+  WriteFileBytes(SettingsFile(), BlobWithContentType("film", 12));
+  EXPECT_EQ(stored(mine), 12);
+
+  int64_t untouched = 77;
+  EXPECT_FALSE(orlSettings_GetStoredRevision(nullptr, &untouched));
+  EXPECT_EQ(untouched, 77);
+}
+
 TEST_F(LoadTest, NullOrEmptyFileNameNeverWritesButCountsRevisions) {
   for (bool null : {true, false}) {
     SCOPED_TRACE(null ? "null" : "empty");

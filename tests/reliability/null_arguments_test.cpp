@@ -95,6 +95,7 @@ TEST_F(NullArgumentsTest, ANullHandleGivesTheFailureValueAndTouchesNoOutput) {
     std::function<int64_t(Outputs&)> call;
   } cases[] = {
       {"GetRevision", 0, [](Outputs& o) { return orlSettings_GetRevision(nullptr, &o.i64); }},
+      {"GetStoredRevision", 0, [](Outputs& o) { return orlSettings_GetStoredRevision(nullptr, &o.i64); }},
       {"GetString", 0,
        [&](Outputs& o) { return orlSettings_GetString(nullptr, value.c_str(), o.text[0], &o.lengths[0]); }},
       {"GetInteger", 0, [&](Outputs& o) { return orlSettings_GetInteger(nullptr, value.c_str(), &o.i32); }},

@@ -247,6 +247,52 @@ class Profiles(unittest.TestCase):
             self.assertEqual(chosen["active"], "Late")
 
 
+class Selection(unittest.TestCase):
+    """The server holds the settings open: an activation and automatic selection switched
+    off last from request to request, until another program saves the settings."""
+
+    def test_activation_lasts_until_another_program_saves(self):
+        with Server() as s:
+            status, doc = s.api("create-group", {"folder": "processing", "pages": ["deinterlacing"],
+                                                 "name": "Sources", "firstProfile": "Film"})
+            self.assertEqual(status, 200, doc)
+            group = s.api("groups")[1]["groups"][0]["path"]
+            self.assertEqual(s.api("add-profile", {"group": group, "name": "Video"})[0], 200)
+
+            def selection():
+                _, doc = s.api("profiles", {"group": group})
+                return [p["name"] for p in doc["profiles"] if p["active"]], doc["autoselect"]
+
+            self.assertEqual(s.api("activate", {"group": group, "profile": "Video"})[0], 200)
+            self.assertEqual(s.api("autoselect", {"group": group, "state": "off"})[0], 200)
+            self.assertEqual(selection(), (["Video"], False))
+            # A change of the server's own keeps it; a value read goes through the active profile.
+            self.assertEqual(s.api("set", {"path": group + "\\contentType", "value": "video"})[0], 200)
+            self.assertEqual(s.api("set", {"path": DEBAND, "value": "1"})[0], 200)
+            self.assertEqual(selection(), (["Video"], False))
+            self.assertEqual(s.api("get", {"path": group + "\\contentType"})[1]["value"], "video")
+            # The command line loads anew, so its first profile is active there.
+            self.assertEqual(s.cli_json("get", group + "\\Film\\deinterlacing\\contentType")[1]["value"], "auto")
+
+            # Another program saves: the server loads its settings, and with them the
+            # selection a load makes.
+            self.assertEqual(s.cli("set", DEBAND, "2")[0], 0)
+            self.assertEqual(s.api("get", {"path": DEBAND})[1]["value"], 2)
+            self.assertEqual(selection(), (["Film"], True))
+
+    def test_changes_wait_for_the_settings_lock(self):
+        import fcntl
+        with Server(environment={"ORLSETTINGS_LOCK_TIMEOUT": "0"}) as s:
+            with open(s.settings + ".lock", "a") as lock:
+                fcntl.flock(lock, fcntl.LOCK_EX)  # another run of the tool is changing the settings
+                status, doc = s.api("set", {"path": DEBAND, "value": "2"})
+                self.assertEqual((status, doc["exit"]), (422, 1), doc)
+                self.assertEqual(s.api("get", {"path": DEBAND})[0], 200)  # reads need no lock
+                fcntl.flock(lock, fcntl.LOCK_UN)
+            self.assertEqual(s.api("set", {"path": DEBAND, "value": "2"})[0], 200)
+            self.assertEqual(s.cli_json("get", DEBAND)[1]["value"], 2)
+
+
 class Displays(unittest.TestCase):
     def test_monitors_with_their_decoded_edids(self):
         with Server(monitors=["edid02.bin"]) as s:

@@ -240,7 +240,7 @@ class Editor(unittest.TestCase):
         driver.execute_script("window.scrollTo(0, 0)")
         shot("editor-profiles.png")
 
-    def test_renaming_a_profile(self):
+    def test_renaming_and_activating_a_profile(self):
         s = self.server
         group, card_css = self.open_sources_group()
         labels = card_css + " .profiles label"
@@ -253,6 +253,17 @@ class Editor(unittest.TestCase):
         by_css(card_css + ' button[aria-label="Rename profile Late"]').click()
         text_appears(card_css + " > .refusal", "already has a profile named")
         self.assertEqual([p["name"] for p in s.cli_json("profiles", group)[1]["profiles"]], ["Film", "Late"])
+
+        # Activated on the page, the profile stays active while the editor runs.
+        late = card_css + " .profiles li:nth-child(2) input[type=radio]"
+        by_css(late).send_keys(Keys.SPACE)
+        wait(lambda d: d.find_element(By.CSS_SELECTOR, late).is_selected())
+        text_appears("#toast", "holds for this run only")
+        driver.refresh()
+        wait(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+        by_css("#tab-profiles").click()
+        wait(lambda d: [e.is_selected() for e in d.find_elements(By.CSS_SELECTOR, card_css + " input[type=radio]")]
+             == [False, True])
 
     def test_export_and_import(self):
         s = self.server

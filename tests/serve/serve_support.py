@@ -18,9 +18,9 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file_
 class Server:
     """orlsettings serve on a fresh settings file (or the one given), on a free port."""
 
-    def __init__(self, settings=None, program=None, extra=(), monitors=()):
+    def __init__(self, settings=None, program=None, extra=(), monitors=(), environment=None):
         """monitors: EDID fixture files (tests/data/edid) of connected displays, given
-        to the library as a DRM connector tree."""
+        to the library as a DRM connector tree; environment: further environment variables."""
         self.dir = tempfile.mkdtemp(prefix="orl-serve-")
         self.settings = settings or os.path.join(self.dir, "settings.bin")
         self.program = program or TOOL
@@ -38,6 +38,7 @@ class Server:
                 f.write("1920x1080\n")
             shutil.copy(os.path.join(SOURCE, "tests", "data", "edid", edid), os.path.join(connector, "edid"))
         env["ORL_DRM_ROOT"] = drm
+        env.update(environment or {})
         self.env = env
         self.process = subprocess.Popen(
             [self.program, "serve", "--file", self.settings, *extra],

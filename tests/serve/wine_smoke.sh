@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Smoke run of the editor's server in the Windows build under Wine, reached from Linux
 # over loopback: the token, the cookie of the first visit, refusals without the token
-# and from another origin, a change and a refusal through the API, and the change read
-# back by a new run of the tool.
+# and from another origin, a change and a refusal through the API, an activation that
+# lasts between requests, a change of another run loaded by the server, and the changes
+# read back by a new run of the tool.
 #   wine_smoke.sh ORLSETTINGS_EXE
 set -u
 exe="$1"
@@ -80,10 +81,26 @@ request -H "X-Orl-Token: $token" -H "Content-Type: application/json" \
 expect "out-of-range set refused" [ "$status" = 422 ]
 expect "refusal names the range" has "which allows 0..2." "$body"
 
+# The server holds its settings: an activation lasts to the next request.
+json=(-H "X-Orl-Token: $token" -H "Content-Type: application/json")
+request "${json[@]}" -d '{"folder": "processing", "pages": ["deinterlacing"], "name": "Sources", "firstProfile": "Film"}' \
+  "$base/api/create-group"
+expect "group created" [ "$status" = 200 ]
+request "${json[@]}" -d '{"group": "processing\\Sources", "name": "Video"}' "$base/api/add-profile"
+expect "profile added" [ "$status" = 200 ]
+request "${json[@]}" -d '{"group": "processing\\Sources", "profile": "Video"}' "$base/api/activate"
+expect "profile activated" [ "$status" = 200 ]
+request -H "X-Orl-Token: $token" "$base/api/profiles?group=processing%5CSources"
+expect "the activation lasts" has '"active":true,"id":"Profile2{deinterlacing}"' "$body"
+# Another run of the tool saves: the server's next answer holds its change.
+"$run" "$exe" set 'processing\artifactRemoval\debandLevel' 1 --file "$settings" >/dev/null 2>&1
+request -H "X-Orl-Token: $token" "$base/api/get?path=processing%5CartifactRemoval%5CdebandLevel"
+expect "another run's change is loaded" has '"value":1' "$body"
+
 stop_server
 out="$("$run" "$exe" get 'processing\artifactRemoval\debandLevel' --file "$settings" --json 2>&1 | tr -d '\r')"
 status="(get)"; body="$out"
-expect "the change is in the file" has '"value": 2' "$out"
+expect "the changes are in the file" has '"value": 1' "$out"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures smoke check(s) failed"

@@ -80,14 +80,7 @@ orlHandle Session::handle() {
       Refuse(Quote(file_) + " is a folder; --file names the settings file itself, e.g. " +
              Quote(PathToUtf8(PathFromUtf8(file_) / "settings.bin")) + ".");
     }
-    if (forChange_ && !lock_) {
-      // The folder of a settings file not made yet (the default place on a first run).
-      std::filesystem::path parent = PathFromUtf8(file_).parent_path();
-      if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-      std::string error;
-      lock_ = SettingsLock::Acquire(file_, LockTimeout(), &error);
-      if (!lock_) Refuse(error);
-    }
+    if (forChange_ && !lock_) lock_ = TakeSettingsLock(file_);
     // The host renders to the primary monitor, as the renderer does when it starts.
     orlMonitor monitor = nullptr;
     for (const HostMonitor& m : ConnectedMonitors()) {
@@ -113,6 +106,17 @@ int64_t Session::Revision() {
 }
 
 void Session::Discard() { settings_.reset(); }
+
+std::unique_ptr<SettingsLock> TakeSettingsLock(const std::string& file) {
+  // The folder of a settings file not made yet (the default place on a first run).
+  std::error_code ec;
+  std::filesystem::path parent = PathFromUtf8(file).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+  std::string error;
+  std::unique_ptr<SettingsLock> lock = SettingsLock::Acquire(file, LockTimeout(), &error);
+  if (!lock) Refuse(error);
+  return lock;
+}
 
 void RequireSaved(Session& s) {
   int32_t state = orlSettings_GetStoreState(s.handle());

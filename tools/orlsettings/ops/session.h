@@ -49,4 +49,8 @@ class Session {
   std::unique_ptr<Settings> settings_;
 };
 
+// Takes the settings lock of file, making its folder first when it is missing. Throws
+// CliError (exit 1) when the lock is not had in time.
+std::unique_ptr<SettingsLock> TakeSettingsLock(const std::string& file);
+
 }  // namespace orlcli

@@ -26,12 +26,13 @@ bool TakesAFile(const std::string& name) { return name == "export" || name == "i
 
 int StatusOf(int exit) { return exit == kSuccess ? 200 : exit == kBadUsage ? 400 : 422; }
 
-// Each request works on the settings as they are stored now, in a session of its own
-// that takes the settings lock when it changes them, as a run of the command line does:
-// what other programs saved in between is never overwritten.
+// Every request runs on the settings the server holds, so that activating a profile or
+// switching automatic selection off lasts while the server runs; a change takes the
+// settings lock as a run of the command line does, and what other programs saved in
+// between is loaded first, never overwritten.
 class Api {
  public:
-  explicit Api(std::string file) : file_(std::move(file)) {}
+  explicit Api(std::shared_ptr<HeldSettings> settings) : settings_(std::move(settings)) {}
 
   ApiAnswer Handle(const ApiRequest& req) {
     if (req.name == "help") return Help();
@@ -47,7 +48,7 @@ class Api {
       return Error(404, kBadUsage, "No API operation " + Quote(req.name) + " exists; GET /api/help lists them.");
     }
     if (op->changes && !post) return Error(405, kBadUsage, Quote(req.name) + " changes the settings; send it with POST.");
-    return Answer(InvokeOnFile(op->name, file_, post ? req.json : req.query));
+    return Answer(settings_->Run(op->name, post ? req.json : req.query));
   }
 
  private:
@@ -59,11 +60,10 @@ class Api {
   }
 
   ApiAnswer Session_() {
-    Session session(file_, false);
     ApiAnswer a;
-    a.body = {{"edition", session.Appliance() ? "appliance" : "renderer"},
-              {"file", file_},
-              {"storedRevision", session.Revision()}};
+    a.body = {{"edition", settings_->Appliance() ? "appliance" : "renderer"},
+              {"file", settings_->file()},
+              {"storedRevision", settings_->StoredRevision()}};
     return a;
   }
 
@@ -102,7 +102,7 @@ class Api {
 
   ApiAnswer Export() {
     ScratchFile scratch;
-    Outcome out = InvokeOnFile("export", file_, {{"file", scratch.Utf8()}});
+    Outcome out = settings_->Run("export", {{"file", scratch.Utf8()}});
     if (!out.ok) return Error(StatusOf(out.exit), out.exit, out.error);
     std::ifstream in(scratch.path, std::ios::binary);
     ApiAnswer a;
@@ -119,7 +119,7 @@ class Api {
       out.write(req.raw.data(), static_cast<std::streamsize>(req.raw.size()));
       if (!out) return Error(500, kRefused, "The upload could not be held for the import.");
     }
-    Outcome out = InvokeOnFile("import", file_, {{"file", scratch.Utf8()}});
+    Outcome out = settings_->Run("import", {{"file", scratch.Utf8()}});
     // The operation names the file it read; the user knows it by the name they chose.
     std::string shown = req.query.contains("name") ? req.query["name"].get<std::string>() : "the uploaded file";
     for (size_t at; (at = out.error.find(scratch.Utf8())) != std::string::npos;) {
@@ -129,13 +129,13 @@ class Api {
     return Answer(out);
   }
 
-  std::string file_;
+  std::shared_ptr<HeldSettings> settings_;
 };
 
 }  // namespace
 
-ApiHandler MakeApi(const std::string& file) {
-  auto api = std::make_shared<Api>(file);
+ApiHandler MakeApi(std::shared_ptr<HeldSettings> settings) {
+  auto api = std::make_shared<Api>(std::move(settings));
   return [api](const ApiRequest& req) {
     try {
       return api->Handle(req);

@@ -17,8 +17,9 @@ void AddServeCommand(CLI::App& app, Context& ctx) {
   c->add_flag("--open", options.open, "open the editor in the default browser");
   c->callback([&ctx] {
     ctx.run = [&ctx] {
-      ctx.Open().handle();  // a file that cannot be opened ends here, before anything listens
-      return RunWebServer(options, MakeApi(ctx.SettingsFilePath()));
+      auto settings = std::make_shared<HeldSettings>(ctx.SettingsFilePath());
+      settings->Open();  // a file that cannot be opened ends here, before anything listens
+      return RunWebServer(options, MakeApi(settings));
     };
   });
 }

@@ -122,7 +122,8 @@ async function pollRevision() {
 }
 
 async function reloadAll() {
-  // Every request reads the stored settings, so drawing anew is all a reload takes.
+  // The server loads what another program saved before it answers, so drawing anew is
+  // all a reload takes.
   $('reload-banner').hidden = true;
   const s = await refreshSession();
   if (s) state.edition = s.edition;
@@ -613,7 +614,7 @@ async function groupCard(g) {
     try {
       error.textContent = '';
       const r = await change(name, args);
-      if (r.notes) toast(r.notes.trim());
+      if (r.note) toast(r.note);
       await renderGroups();
     } catch (e) {
       error.textContent = e.message;
