@@ -124,8 +124,8 @@ std::vector<Ref<IFolder>> FindPages(const IFolder* reference, const std::vector<
   return pages;
 }
 
-// Whether f and all folders below it are plain folders, which a copy through the tree
-// record reproduces in full ("devices" is written without its children in some setups).
+// Whether f and all folders below it are plain folders, which a copy reproduces in full
+// ("devices" is written without its children in some setups).
 bool IsPlainSubtree(const IFolder* f) {
   if (f->Type_() != kKindFolder || f->GetName() == u"devices") return false;
   for (int32_t i = 0; i < f->FolderCount(); ++i) {
@@ -168,11 +168,7 @@ DefaultPageSet DefaultPages(const std::vector<AnsiString>& pageIds) {
     std::vector<Ref<IFolder>> found = FindPages(scope->tree_.get(), pageIds);
     if (CanCopy(found)) {
       DefaultPageSet copies;
-      for (const Ref<IFolder>& page : found) {
-        Ref<IFolder> copy = ReadFolderRecord(page->Export(), nullptr);
-        if (!copy) break;
-        copies.pages.push_back(copy);
-      }
+      for (const Ref<IFolder>& page : found) copies.pages.push_back(page->CopyTree(nullptr));
       if (copies.pages.size() == found.size()) return copies;
     }
   }

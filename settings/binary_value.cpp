@@ -1,3 +1,4 @@
+#include "settings/default_settings.h"
 #include "settings/tree_changes.h"
 #include "settings/tree_record.h"
 #include "settings/value.h"
@@ -42,6 +43,17 @@ Ref<IValue> TIBinaryValue::Duplicate() const {
   return MakeRef<TIBinaryValue>(Ref<BinaryValueDescriptor>(const_cast<BinaryValueDescriptor*>(&D())), FValue);
 }
 
+Ref<IValue> TIBinaryValue::ReadShared(std::string_view recordHead, std::string_view props) {
+  RecordReader r(props);
+  WideString asText;
+  Bytes value;
+  int32_t version = 0;
+  if (!(r.Wide(&asText) && r.Int32(&version) && version == 1 && r.Text(&value))) return nullptr;
+  ValueDescriptor* d = FindCatalogueDescriptor(recordHead, props.substr(props.size() - r.Left()));
+  if (!d) return nullptr;
+  return MakeRef<TIBinaryValue>(Ref<BinaryValueDescriptor>(static_cast<BinaryValueDescriptor*>(d)), value);
+}
+
 bool TIBinaryValue::ImportProps(const Bytes& data) {
   auto* d = static_cast<BinaryValueDescriptor*>(MutableDescriptor());
   RecordReader r(data);
@@ -58,11 +70,19 @@ Bytes TIBinaryValue::ExportProps() const {
 }
 
 void TIBinaryValue::ExportPropsTo(Bytes* out) const {
-  const BinaryValueDescriptor& d = D();
   RecordWriter w(out);
   w.Wide(WideString());
   w.Int32(1);
   w.Text(FValue);
+  if (FDesc->propsTail.empty())
+    ExportPropsTail(out);
+  else
+    out->append(FDesc->propsTail);
+}
+
+void TIBinaryValue::ExportPropsTail(Bytes* out) const {
+  const BinaryValueDescriptor& d = D();
+  RecordWriter w(out);
   w.Text(d.neutral);
   w.Text(d.default_);
 }

@@ -1,3 +1,4 @@
+#include "settings/default_settings.h"
 #include "settings/tree_changes.h"
 #include "settings/tree_record.h"
 #include "settings/value.h"
@@ -42,6 +43,17 @@ Ref<IValue> TIBooleanValue::Duplicate() const {
   return MakeRef<TIBooleanValue>(Ref<BooleanValueDescriptor>(const_cast<BooleanValueDescriptor*>(&D())), FValue);
 }
 
+Ref<IValue> TIBooleanValue::ReadShared(std::string_view recordHead, std::string_view props) {
+  RecordReader r(props);
+  WideString asText;
+  int32_t version = 0;
+  bool value = false;
+  if (!(r.Wide(&asText) && r.Int32(&version) && version == 1 && r.Bool(&value))) return nullptr;
+  ValueDescriptor* d = FindCatalogueDescriptor(recordHead, props.substr(props.size() - r.Left()));
+  if (!d) return nullptr;
+  return MakeRef<TIBooleanValue>(Ref<BooleanValueDescriptor>(static_cast<BooleanValueDescriptor*>(d)), value);
+}
+
 bool TIBooleanValue::ImportProps(const Bytes& data) {
   auto* d = static_cast<BooleanValueDescriptor*>(MutableDescriptor());
   RecordReader r(data);
@@ -58,11 +70,19 @@ Bytes TIBooleanValue::ExportProps() const {
 }
 
 void TIBooleanValue::ExportPropsTo(Bytes* out) const {
-  const BooleanValueDescriptor& d = D();
   RecordWriter w(out);
   w.AsciiAsWide(FValue ? "+" : "-");
   w.Int32(1);
   w.Bool(FValue);
+  if (FDesc->propsTail.empty())
+    ExportPropsTail(out);
+  else
+    out->append(FDesc->propsTail);
+}
+
+void TIBooleanValue::ExportPropsTail(Bytes* out) const {
+  const BooleanValueDescriptor& d = D();
+  RecordWriter w(out);
   w.Int32(d.neutral);
   w.Bool(d.default_);
 }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "settings/appliance_mode.h"
 #include "settings/description_parser.h"
@@ -93,23 +95,66 @@ const WideString& DefaultSettingsDescription(CatalogueEdition edition) {
 
 namespace {
 
+// A value record's parts that do not depend on the current value (ValueDescriptor::
+// recordHead and propsTail), as views into a descriptor's own bytes.
+struct RecordParts {
+  std::string_view head, tail;
+  bool operator==(const RecordParts& o) const { return head == o.head && tail == o.tail; }
+};
+struct RecordPartsHash {
+  size_t operator()(const RecordParts& p) const {
+    const std::hash<std::string_view> h;
+    return h(p.head) * 31 + h(p.tail);
+  }
+};
+
 // The tree parsed from an edition's description, once per process; every default tree
 // is a copy of it, whose values share its values' descriptors. Never released (trees
-// may outlive the statics at exit) and never changed: copying only reads it, so threads
-// may copy it at the same time.
-const IFolder& DefaultSettingsTemplate(CatalogueEdition edition) {
+// may outlive the statics at exit) and never changed after it is built: copying and
+// looking up only read it, so threads may do both at the same time.
+struct DefaultTemplate {
+  const IFolder* root = nullptr;
+  // The first of the template's values with those parts, per parts.
+  std::unordered_map<RecordParts, ValueDescriptor*, RecordPartsHash> byParts;
+};
+
+void KeepRecordParts(IFolder* f, DefaultTemplate* t) {
+  for (int32_t i = 0; i < f->ValueCount(); ++i) {
+    auto* value = dynamic_cast<TIValue*>(f->ValueAt(i));
+    if (!value) continue;
+    value->KeepRecordParts();
+    const ValueDescriptor& d = value->Descriptor();
+    if (!d.recordHead.empty())
+      t->byParts.emplace(RecordParts{d.recordHead, d.propsTail}, const_cast<ValueDescriptor*>(&d));
+  }
+  for (int32_t i = 0; i < f->FolderCount(); ++i) KeepRecordParts(f->FolderAt(i), t);
+}
+
+const DefaultTemplate* BuildTemplate(CatalogueEdition edition) {
+  auto* t = new DefaultTemplate;
+  Ref<IFolder> root = ParseSettingsDescription(DefaultSettingsDescription(edition));
+  KeepRecordParts(root.get(), t);
+  t->root = root.Detach();
+  return t;
+}
+
+const DefaultTemplate& TemplateOf(CatalogueEdition edition) {
   if (edition == CatalogueEdition::Appliance) {
-    static const IFolder* appliance = ParseSettingsDescription(DefaultSettingsDescription(edition)).Detach();
+    static const DefaultTemplate* appliance = BuildTemplate(edition);
     return *appliance;
   }
-  static const IFolder* renderer = ParseSettingsDescription(DefaultSettingsDescription(edition)).Detach();
+  static const DefaultTemplate* renderer = BuildTemplate(edition);
   return *renderer;
 }
 
 }  // namespace
 
-Ref<IFolder> CreateDefaultSettings(CatalogueEdition edition) {
-  return DefaultSettingsTemplate(edition).CopyTree(nullptr);
+Ref<IFolder> CreateDefaultSettings(CatalogueEdition edition) { return TemplateOf(edition).root->CopyTree(nullptr); }
+
+ValueDescriptor* FindCatalogueDescriptor(std::string_view recordHead, std::string_view propsTail) {
+  const auto& byParts = TemplateOf(CurrentCatalogueEdition()).byParts;
+  auto it = byParts.find(RecordParts{recordHead, propsTail});
+  return it == byParts.end() ? nullptr : it->second;
 }
 
 Ref<IFolder> CreateDefaultSettings() { return CreateDefaultSettings(CurrentCatalogueEdition()); }

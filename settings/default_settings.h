@@ -13,6 +13,8 @@
 // parsed once per process and every call only copies.
 #pragma once
 
+#include <string_view>
+
 #include "platform/env.h"
 #include "settings/folder.h"
 
@@ -37,6 +39,13 @@ Ref<IFolder> CreateDefaultSettings(CatalogueEdition edition);
 
 // The same for CurrentCatalogueEdition().
 Ref<IFolder> CreateDefaultSettings();
+
+// The descriptor of a value of CurrentCatalogueEdition()'s template whose written record
+// head and props tail (ValueDescriptor::recordHead, propsTail) are exactly these bytes,
+// or null: a value read from a stored record shares it instead of a descriptor of its
+// own. Lives as long as the process. Safe for concurrent use; builds the template on
+// first use.
+ValueDescriptor* FindCatalogueDescriptor(std::string_view recordHead, std::string_view propsTail);
 
 // The default profile folders of an appliance tree. When root holds the category
 // "sourceProfiles" below "profiles" (recursive FindFolder for "profiles", then for

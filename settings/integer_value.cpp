@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "settings/number_text.h"
+#include "settings/default_settings.h"
 #include "settings/tree_changes.h"
 #include "settings/tree_record.h"
 #include "settings/value.h"
@@ -87,6 +88,16 @@ Ref<IValue> TIIntegerValue::Duplicate() const {
   return MakeRef<TIIntegerValue>(Ref<IntegerValueDescriptor>(const_cast<IntegerValueDescriptor*>(&D())), FValue);
 }
 
+Ref<IValue> TIIntegerValue::ReadShared(std::string_view recordHead, std::string_view props) {
+  RecordReader r(props);
+  WideString asText;
+  int32_t version = 0, value = 0;
+  if (!(r.Wide(&asText) && r.Int32(&version) && version == 1 && r.Int32(&value))) return nullptr;
+  ValueDescriptor* d = FindCatalogueDescriptor(recordHead, props.substr(props.size() - r.Left()));
+  if (!d) return nullptr;
+  return MakeRef<TIIntegerValue>(Ref<IntegerValueDescriptor>(static_cast<IntegerValueDescriptor*>(d)), value);
+}
+
 bool TIIntegerValue::ImportProps(const Bytes& data) {
   auto* d = static_cast<IntegerValueDescriptor*>(MutableDescriptor());
   RecordReader r(data);
@@ -106,13 +117,21 @@ Bytes TIIntegerValue::ExportProps() const {
 
 // The value's decimal text as UTF-16, written without a text of its own.
 void TIIntegerValue::ExportPropsTo(Bytes* out) const {
-  const IntegerValueDescriptor& d = D();
   RecordWriter w(out);
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof digits, FValue).ptr;
   w.AsciiAsWide(std::string_view(digits, static_cast<size_t>(end - digits)));
   w.Int32(1);
   w.Int32(FValue);
+  if (FDesc->propsTail.empty())
+    ExportPropsTail(out);
+  else
+    out->append(FDesc->propsTail);
+}
+
+void TIIntegerValue::ExportPropsTail(Bytes* out) const {
+  const IntegerValueDescriptor& d = D();
+  RecordWriter w(out);
   w.Text(d.Range());
   w.Int32(d.neutral);
   w.Int32(d.default_);

@@ -1,3 +1,4 @@
+#include "settings/default_settings.h"
 #include "settings/tree_changes.h"
 #include "settings/tree_record.h"
 #include "settings/value.h"
@@ -56,6 +57,16 @@ Ref<IValue> TIStringValue::Duplicate() const {
   return MakeRef<TIStringValue>(Ref<StringValueDescriptor>(const_cast<StringValueDescriptor*>(&D())), FValue);
 }
 
+Ref<IValue> TIStringValue::ReadShared(std::string_view recordHead, std::string_view props) {
+  RecordReader r(props);
+  WideString asText, value;
+  int32_t version = 0;
+  if (!(r.Wide(&asText) && r.Int32(&version) && version == 1 && r.Wide(&value))) return nullptr;
+  ValueDescriptor* d = FindCatalogueDescriptor(recordHead, props.substr(props.size() - r.Left()));
+  if (!d) return nullptr;
+  return MakeRef<TIStringValue>(Ref<StringValueDescriptor>(static_cast<StringValueDescriptor*>(d)), value);
+}
+
 bool TIStringValue::ImportProps(const Bytes& data) {
   auto* d = static_cast<StringValueDescriptor*>(MutableDescriptor());
   RecordReader r(data);
@@ -72,11 +83,19 @@ Bytes TIStringValue::ExportProps() const {
 }
 
 void TIStringValue::ExportPropsTo(Bytes* out) const {
-  const StringValueDescriptor& d = D();
   RecordWriter w(out);
   w.Wide(FValue);
   w.Int32(1);
   w.Wide(FValue);
+  if (FDesc->propsTail.empty())
+    ExportPropsTail(out);
+  else
+    out->append(FDesc->propsTail);
+}
+
+void TIStringValue::ExportPropsTail(Bytes* out) const {
+  const StringValueDescriptor& d = D();
+  RecordWriter w(out);
   w.Wide(d.range);
   w.Wide(d.neutral);
   w.Wide(d.default_);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "settings/default_settings.h"
+
 namespace orl {
 
 // ---- Writer
@@ -270,7 +272,28 @@ Ref<IFolder> ReadFolderRecord(const Bytes& data, IFolder* parent) {
   return ReadFolderAt(std::string_view(data), parent, 1);
 }
 
+namespace {
+
+// A value of a known kind whose record, but for the current value, is that of a value of
+// the default template: it shares the template value's descriptor. None otherwise (the
+// caller reads the record in full).
+Ref<IValue> ReadCatalogueValue(std::string_view data) {
+  RecordReader r(data);
+  std::string_view kind, field, props;
+  if (!r.View(&kind) || !r.View(&field) || !r.View(&field) || !r.View(&field) || !r.View(&field)) return nullptr;
+  const std::string_view head = data.substr(0, data.size() - r.Left());
+  if (!r.View(&props) || !r.AtEnd()) return nullptr;
+  if (kind == "string") return TIStringValue::ReadShared(head, props);
+  if (kind == "integer") return TIIntegerValue::ReadShared(head, props);
+  if (kind == "boolean") return TIBooleanValue::ReadShared(head, props);
+  if (kind == "binary") return TIBinaryValue::ReadShared(head, props);
+  return nullptr;
+}
+
+}  // namespace
+
 Ref<IValue> ReadValueRecord(std::string_view data) {
+  if (Ref<IValue> shared = ReadCatalogueValue(data)) return shared;
   RecordReader r(data);
   AnsiString kind, id, name, reserved;
   WideString help;

@@ -40,13 +40,36 @@ Bytes TIValue::Export() const {
   return out;
 }
 
-void TIValue::ExportTo(Bytes* out) const {
+namespace {
+
+void WriteRecordHead(const TIValue& v, Bytes* out) {
+  const ValueDescriptor& d = v.Descriptor();
   RecordWriter w(out);
-  w.Text(Type_());
-  w.Text(FDesc->id);
-  w.Text(FDesc->name);
-  w.Wide(FDesc->help);
-  w.Text(FDesc->reserved);
+  w.Text(v.Type_());
+  w.Text(d.id);
+  w.Text(d.name);
+  w.Wide(d.help);
+  w.Text(d.reserved);
+}
+
+}  // namespace
+
+void TIValue::KeepRecordParts() {
+  Bytes head, tail;
+  WriteRecordHead(*this, &head);
+  ExportPropsTail(&tail);
+  if (tail.empty()) return;
+  ValueDescriptor* d = MutableDescriptor();
+  d->recordHead = std::move(head);
+  d->propsTail = std::move(tail);
+}
+
+void TIValue::ExportTo(Bytes* out) const {
+  if (FDesc->recordHead.empty())
+    WriteRecordHead(*this, out);
+  else
+    out->append(FDesc->recordHead);
+  RecordWriter w(out);
   const size_t props = w.BeginNested();
   ExportPropsTo(out);
   w.EndNested(props);

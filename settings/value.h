@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "platform/env.h"
@@ -160,6 +161,12 @@ class TIValue : public virtual IValue {
   // write in place, without a byte string of their own.
   virtual void ExportPropsTo(Bytes* out) const { out->append(ExportProps()); }
   void ExportTo(Bytes* out) const override;
+  // The part of the props record after the current value (range, neutral, default);
+  // nothing for an unknown kind.
+  virtual void ExportPropsTail(Bytes* out) const {}
+  // Makes the descriptor keep its written record parts (ValueDescriptor::recordHead),
+  // for the default template's values only, before any copy shares them.
+  void KeepRecordParts();
 
   // The descriptor (shared with the copies of this value).
   const ValueDescriptor& Descriptor() const { return *FDesc; }
@@ -221,9 +228,14 @@ class TIStringValue final : public TIValue, public IStringValue {
   Ref<IValue> Duplicate() const override;
   const Guid& GetMaxInterface() const override { return IStringValue::kIID; }
   IStringValue* AsStringValue() const override { return const_cast<TIStringValue*>(this); }
+  // A value read from a record whose head (kind, id, name, help, reserved) and props
+  // after the current value are those of a default template value, sharing its
+  // descriptor; none when they are not, or the props do not read as ImportProps reads them.
+  static Ref<IValue> ReadShared(std::string_view recordHead, std::string_view props);
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
   void ExportPropsTo(Bytes* out) const override;
+  void ExportPropsTail(Bytes* out) const override;
 
   const WideString& GetValue() const override { return FValue; }
   const WideString& ValueRange() const override { return D().range; }
@@ -252,9 +264,14 @@ class TIIntegerValue final : public TIValue, public IIntegerValue {
   Ref<IValue> Duplicate() const override;
   const Guid& GetMaxInterface() const override { return IIntegerValue::kIID; }
   IIntegerValue* AsIntegerValue() const override { return const_cast<TIIntegerValue*>(this); }
+  // A value read from a record whose head (kind, id, name, help, reserved) and props
+  // after the current value are those of a default template value, sharing its
+  // descriptor; none when they are not, or the props do not read as ImportProps reads them.
+  static Ref<IValue> ReadShared(std::string_view recordHead, std::string_view props);
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
   void ExportPropsTo(Bytes* out) const override;
+  void ExportPropsTail(Bytes* out) const override;
 
   int32_t GetValue() const override { return FValue; }
   const AnsiString& ValueRange() const override { return D().Range(); }
@@ -283,9 +300,14 @@ class TIBooleanValue final : public TIValue, public IBooleanValue {
   Ref<IValue> Duplicate() const override;
   const Guid& GetMaxInterface() const override { return IBooleanValue::kIID; }
   IBooleanValue* AsBooleanValue() const override { return const_cast<TIBooleanValue*>(this); }
+  // A value read from a record whose head (kind, id, name, help, reserved) and props
+  // after the current value are those of a default template value, sharing its
+  // descriptor; none when they are not, or the props do not read as ImportProps reads them.
+  static Ref<IValue> ReadShared(std::string_view recordHead, std::string_view props);
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
   void ExportPropsTo(Bytes* out) const override;
+  void ExportPropsTail(Bytes* out) const override;
 
   bool GetValue() const override { return FValue; }
   int32_t NeutralValue() const override { return D().neutral; }
@@ -312,9 +334,14 @@ class TIBinaryValue final : public TIValue, public IBinaryValue {
   Ref<IValue> Duplicate() const override;
   const Guid& GetMaxInterface() const override { return IBinaryValue::kIID; }
   IBinaryValue* AsBinaryValue() const override { return const_cast<TIBinaryValue*>(this); }
+  // A value read from a record whose head (kind, id, name, help, reserved) and props
+  // after the current value are those of a default template value, sharing its
+  // descriptor; none when they are not, or the props do not read as ImportProps reads them.
+  static Ref<IValue> ReadShared(std::string_view recordHead, std::string_view props);
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
   void ExportPropsTo(Bytes* out) const override;
+  void ExportPropsTail(Bytes* out) const override;
 
   const Bytes& GetValue() const override { return FValue; }
   const Bytes& NeutralValue() const override { return D().neutral; }

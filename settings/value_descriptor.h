@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,9 @@ class ValueDescriptor : public SharedDescriptor {
  public:
   ValueDescriptor(const AnsiString& id, const AnsiString& name, const WideString& help, const AnsiString& reserved)
       : id(id), name(name), help(help), reserved(reserved) {}
+  // The fields only: a copy is made to be changed, so the written parts are not kept.
+  ValueDescriptor(const ValueDescriptor& o)
+      : SharedDescriptor(o), id(o.id), name(o.name), help(o.help), reserved(o.reserved) {}
 
   // A private copy of the same kind, unreferenced.
   virtual ValueDescriptor* Copy() const = 0;
@@ -30,6 +34,15 @@ class ValueDescriptor : public SharedDescriptor {
   AnsiString name;
   WideString help;
   AnsiString reserved;
+
+  // The default template's descriptors keep their part of the value record as written
+  // (settings/default_settings.h): recordHead is the record up to the props record (kind,
+  // id, name, help, reserved), propsTail the props record after the current value
+  // (range, neutral, default). Writers copy them whole; readers of stored records share
+  // the descriptor whose parts equal the stored bytes. Empty for every other descriptor
+  // (a written head or tail is never empty).
+  Bytes recordHead;
+  Bytes propsTail;
 };
 
 // A value of an unknown kind: identity only (its kind name and stored record are its own).

@@ -12,6 +12,7 @@
 #include "settings/appliance_mode.h"
 #include "settings/default_settings.h"
 #include "settings/description_parser.h"
+#include "settings/tree_record.h"
 #include "tests/settings/catalogue_tables.h"
 
 namespace orl {
@@ -508,6 +509,66 @@ TEST(DefaultSettingsTest, CopiesHoldWhatTheDescriptionParsesTo) {
     number->GetParent()->DeleteAllValues();
     EXPECT_EQ(CreateDefaultSettings(c.edition)->Export(), parsed);
   }
+}
+
+// A stored value whose record matches a catalogue value in everything but the current
+// value shares that value's descriptor; one that differs anywhere else keeps its own.
+// Either way it writes back the bytes it was read from.
+TEST(DefaultSettingsTest, StoredValuesShareTheCatalogueDescriptorOnlyWhenAllElseMatches) {
+  const bool saved = ApplianceMode();
+  const struct {
+    bool appliance;
+    const char* id;
+    void (*change)(IValue*);
+  } cases[] = {
+      {false, "debandLevel", [](IValue* v) { As<IIntegerValue>(v)->SetValue_(2); }},
+      {false, "dxvaDevice", [](IValue* v) { As<IStringValue>(v)->SetValue_(u"separate"); }},
+      {false, "managedUpload", [](IValue* v) { As<IBooleanValue>(v)->SetValue_(!As<IBooleanValue>(v)->GetValue()); }},
+      {true, "geometryCrc", [](IValue* v) { As<IBinaryValue>(v)->SetValue_(Bytes("\x01\x00\xff", 3)); }},
+  };
+  for (const auto& c : cases) {
+    SetApplianceModeForTesting(c.appliance);
+    Ref<IFolder> tree = CreateDefaultSettings();
+    Ref<IValue> v = tree->FindValue(c.id, true);
+    ASSERT_TRUE(v) << c.id;
+    c.change(v.get());
+    const Bytes record = v->Export();
+    Ref<IValue> back = ReadValueRecord(record);
+    ASSERT_TRUE(back) << c.id;
+    EXPECT_EQ(&dynamic_cast<TIValue&>(*back).Descriptor(), &dynamic_cast<TIValue&>(*v).Descriptor()) << c.id;
+    EXPECT_EQ(back->Export(), record) << c.id;
+    EXPECT_EQ(back->ValueAsText(), v->ValueAsText()) << c.id;
+
+    // The same value with another help text (its record head differs).
+    Bytes otherHelp;
+    RecordWriter w(&otherHelp);
+    w.Text(v->Type_());
+    w.Text(v->ID());
+    w.Text(v->Name());
+    w.Wide(u"other help");
+    w.Text(v->Reserved());
+    w.Text(dynamic_cast<TIValue&>(*v).ExportProps());
+    Ref<IValue> own = ReadValueRecord(otherHelp);
+    ASSERT_TRUE(own) << c.id;
+    EXPECT_NE(&dynamic_cast<TIValue&>(*own).Descriptor(), &dynamic_cast<TIValue&>(*v).Descriptor()) << c.id;
+    EXPECT_EQ(own->Help(), u"other help");
+    EXPECT_EQ(own->Export(), otherHelp) << c.id;
+  }
+  SetApplianceModeForTesting(saved);
+}
+
+// A stored integer whose range differs from the catalogue's (the props tail) keeps it.
+TEST(DefaultSettingsTest, StoredRangeOtherThanTheCataloguesIsKept) {
+  Ref<IFolder> tree = CreateDefaultSettings(CatalogueEdition::Renderer);
+  auto* v = As<IIntegerValue>(tree->FindValue("debandLevel", true));
+  ASSERT_TRUE(v);
+  auto narrower = MakeRef<TIIntegerValue>(v->ID(), v->Name(), v->Help(), v->Reserved(), 1, "0..1", v->NeutralValue(),
+                                          v->DefaultValue());
+  Ref<IValue> back = ReadValueRecord(narrower->Export());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(As<IIntegerValue>(back)->ValueRange(), "0..1");
+  EXPECT_FALSE(As<IIntegerValue>(back)->IsValidValue(2));
+  EXPECT_EQ(back->Export(), narrower->Export());
 }
 
 TEST(DefaultSettingsTest, DescriptionStartsWithTheInlineRootAndDevices) {
