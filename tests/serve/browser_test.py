@@ -10,7 +10,6 @@ import shutil
 import sys
 import tempfile
 import threading
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -18,12 +17,13 @@ import serve_support  # noqa: E402
 from serve_support import Server  # noqa: E402
 
 from selenium import webdriver  # noqa: E402
-from selenium.common.exceptions import StaleElementReferenceException  # noqa: E402
+from selenium.common.exceptions import (ElementClickInterceptedException,  # noqa: E402
+                                        ElementNotInteractableException, StaleElementReferenceException)
 from selenium.webdriver.chrome.service import Service  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support import expected_conditions as EC  # noqa: E402
-from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+from selenium.webdriver.support.ui import Select, WebDriverWait  # noqa: E402
 
 DEBAND = "processing\\artifactRemoval\\debandLevel"
 SHOTS = os.environ.get("ORL_SCREENSHOTS", "")
@@ -55,8 +55,9 @@ def tearDownModule():
 
 
 def wait(condition, timeout=15):
-    # The page draws views anew after changes; an element read while that happens is
-    # looked for again.
+    """condition(driver), tried again until it gives something true. The page draws its
+    views anew after changes, so conditions look their elements up each time: an element
+    met while it is being replaced is looked for again."""
     return WebDriverWait(driver, timeout, ignored_exceptions=(StaleElementReferenceException,)).until(condition)
 
 
@@ -68,10 +69,31 @@ def text_appears(css, text):
     return wait(EC.text_to_be_present_in_element((By.CSS_SELECTOR, css), text))
 
 
+def settled():
+    """Waits until the page has no request to the server under way, i.e. until what the
+    last action asked for is drawn."""
+    wait(lambda d: d.execute_script("return document.body.dataset.idle === 'true'"))
+
+
+def act(action, timeout=15):
+    """Runs action(driver) (which looks up what it touches) until it gets through: again
+    when its element was just drawn anew, or is not yet shown or covered."""
+    def attempt(d):
+        action(d)
+        return True
+    WebDriverWait(driver, timeout, ignored_exceptions=(
+        StaleElementReferenceException, ElementNotInteractableException, ElementClickInterceptedException)).until(attempt)
+
+
+def click(css):
+    act(lambda d: d.find_element(By.CSS_SELECTOR, css).click())
+
+
 def open_editor(server):
     driver.delete_all_cookies()
     driver.get(server.url)
     wait(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+    settled()
 
 
 def shot(name):
@@ -80,22 +102,36 @@ def shot(name):
         driver.save_screenshot(os.path.join(SHOTS, name))
 
 
+def row_css(path):
+    return '.value[data-path="%s"]' % path.replace("\\", "\\\\")
+
+
 def value_row(path):
-    return by_css('.value[data-path="%s"]' % path.replace("\\", "\\\\"))
+    return by_css(row_css(path))
+
+
+def control_css(path):
+    return row_css(path) + " .control-line > :is(input, select, textarea)"
 
 
 def open_folder(*names):
-    """Opens a folder by the tree, one display name per level."""
+    """Opens a folder by the tree, one display name per level, and waits until its values
+    are drawn."""
+    settled()  # a tree drawn anew by an earlier action would swap the nodes away
     for i, name in enumerate(names):
-        node = wait(EC.element_to_be_clickable(
-            (By.XPATH, "//ul[@id='tree']//button[contains(@class,'node-name') and normalize-space()='%s']" % name)))
+        node = "//ul[@id='tree']//button[contains(@class,'node-name') and normalize-space()='%s']" % name
         if i + 1 < len(names):
-            twist = node.find_element(By.XPATH, "preceding-sibling::button[contains(@class,'twist')]")
-            if twist.get_attribute("aria-expanded") != "true":
-                twist.click()
+            twist = node + "/preceding-sibling::button[contains(@class,'twist')]"
+
+            def expand(d):
+                if d.find_element(By.XPATH, twist).get_attribute("aria-expanded") != "true":
+                    d.find_element(By.XPATH, twist).click()
+            act(expand)
+            wait(lambda d: d.find_element(By.XPATH, twist).get_attribute("aria-expanded") == "true")
         else:
-            node.click()
+            act(lambda d: d.find_element(By.XPATH, node).click())
     text_appears("#folder-title", names[-1])
+    settled()
 
 
 class Editor(unittest.TestCase):
@@ -117,61 +153,58 @@ class Editor(unittest.TestCase):
 
     def test_change_and_refusal_of_a_value(self):
         open_folder("processing", "artifact removal")
-        row = value_row(DEBAND)
-        field = row.find_element(By.CSS_SELECTOR, "input, select")
-        label = row.find_element(By.TAG_NAME, "label")
+        field = by_css(control_css(DEBAND))
+        label = by_css(row_css(DEBAND) + " label")
         self.assertEqual(label.get_attribute("for"), field.get_attribute("id"))
-        self.set_field(field, "2")
-        text_appears('.value[data-path="%s"] .saved' % DEBAND.replace("\\", "\\\\"), "Saved")
+        self.set_field(DEBAND, "2")
+        text_appears(row_css(DEBAND) + " .saved", "Saved")
         self.assertEqual(self.cli_value(DEBAND), 2)
 
-        self.set_field(field, "9")
-        refusal = row.find_element(By.CSS_SELECTOR, ".refusal")
-        wait(lambda d: "0..2" in refusal.text)
+        self.set_field(DEBAND, "9")
+        text_appears(row_css(DEBAND) + " .refusal", "0..2")
+        field = by_css(control_css(DEBAND))
         self.assertEqual(field.get_attribute("aria-invalid"), "true")
-        self.assertIn(refusal.get_attribute("id"), field.get_attribute("aria-describedby"))
+        self.assertIn(by_css(row_css(DEBAND) + " .refusal").get_attribute("id"), field.get_attribute("aria-describedby"))
         self.assertEqual(self.cli_value(DEBAND), 2)
         shot("editor-settings.png")
 
     def test_reset_of_a_value(self):
-        operations = [o["name"] for o in self.server.api("help")[1]["operations"]]
-        if "reset" not in operations:
-            self.skipTest("the tool has no reset command yet")
-        self.server.api("set", {"path": DEBAND, "value": "2"})
+        self.assertEqual(self.server.api("set", {"path": DEBAND, "value": "2"})[0], 200)
         open_folder("processing", "artifact removal")
-        row = value_row(DEBAND)
-        row.find_element(By.CSS_SELECTOR, "button.reset").click()
-        text_appears('.value[data-path="%s"] .saved' % DEBAND.replace("\\", "\\\\"), "Reset")
+        click(row_css(DEBAND) + " button.reset")
+        # The row is drawn anew with the default.
+        text_appears(row_css(DEBAND) + " .saved", "Reset")
+        self.assertEqual(by_css(control_css(DEBAND)).get_attribute("value"), "0")
         self.assertEqual(self.cli_value(DEBAND), 0)
 
-    def set_field(self, field, value):
-        if field.tag_name == "select":
-            from selenium.webdriver.support.ui import Select
-            Select(field).select_by_value(value)
-        else:
-            field.clear()
-            field.send_keys(value, Keys.ENTER)
+    def set_field(self, path, value):
+        def enter(d):
+            field = d.find_element(By.CSS_SELECTOR, control_css(path))
+            if field.tag_name == "select":
+                Select(field).select_by_value(value)
+            else:
+                field.clear()
+                field.send_keys(value, Keys.ENTER)
+        act(enter)
 
     def test_controls_follow_the_kind_of_value(self):
         open_folder("processing", "deinterlacing")
         folder = "processing\\deinterlacing\\"
-        choices = value_row(folder + "contentType").find_element(By.TAG_NAME, "select")
-        self.assertEqual([o.get_attribute("value") for o in choices.find_elements(By.TAG_NAME, "option")],
-                         ["auto", "film", "video"])
-        self.assertEqual(value_row(folder + "autoActivateDeinterlacing").find_element(By.TAG_NAME, "input")
-                         .get_attribute("type"), "checkbox")
+        options = driver.find_elements(By.CSS_SELECTOR, row_css(folder + "contentType") + " select option")
+        self.assertEqual([o.get_attribute("value") for o in options], ["auto", "film", "video"])
+        self.assertEqual(by_css(control_css(folder + "autoActivateDeinterlacing")).get_attribute("type"), "checkbox")
         open_folder("processing", "artifact removal")
-        number = value_row(DEBAND).find_element(By.TAG_NAME, "input")
+        number = by_css(control_css(DEBAND))
         self.assertEqual([number.get_attribute(a) for a in ("type", "min", "max")], ["number", "0", "2"])
         self.assertIn("Default: 0", value_row(DEBAND).text)
 
     def test_search_by_keyboard(self):
         search = by_css("#search")
         search.send_keys("debandlevel")
-        text_appears("#search-count", "match")
-        hit = by_css("#search-results .hit")
-        self.assertIn(DEBAND, hit.text)
-        hit.send_keys(Keys.ENTER)  # a button: Enter opens it
+        text_appears("#search-count", "One match.")
+        text_appears("#search-results .hit", DEBAND)
+        # A button: Enter opens it.
+        act(lambda d: d.find_element(By.CSS_SELECTOR, "#search-results .hit").send_keys(Keys.ENTER))
         text_appears("#folder-title", "artifact removal")
         # The value found gets the focus once its folder is drawn.
         wait(lambda d: d.switch_to.active_element.get_attribute("name") == "debandLevel")
@@ -179,18 +212,19 @@ class Editor(unittest.TestCase):
     def test_every_control_is_labelled_and_phone_width_fits(self):
         open_folder("processing", "artifact removal")
         for tab in ("tab-settings", "tab-profiles", "tab-transfer"):
-            driver.find_element(By.ID, tab).click()
-            time.sleep(0.2)
+            click("#" + tab)
+            settled()
             unlabelled = driver.execute_script("""
               return [...document.querySelectorAll('input, select, textarea')]
                 .filter(e => e.offsetParent !== null)
                 .filter(e => !(e.labels && e.labels.length) && !e.getAttribute('aria-label'))
                 .map(e => e.outerHTML.slice(0, 80));""")
             self.assertEqual(unlabelled, [], tab)
-        driver.find_element(By.ID, "tab-settings").click()
+        click("#tab-settings")
         driver.set_window_size(390, 844)
         try:
-            time.sleep(0.3)
+            wait(lambda d: d.execute_script("return window.innerWidth") <= 390)
+            settled()
             overflow = driver.execute_script("return document.documentElement.scrollWidth - window.innerWidth")
             self.assertLessEqual(overflow, 0)
             shot("editor-phone.png")
@@ -212,29 +246,32 @@ class Editor(unittest.TestCase):
         self.assertEqual(status, 200, doc)
         group = s.api("groups")[1]["groups"][0]["path"]
         self.assertEqual(s.api("add-profile", {"group": group, "name": "Video"})[0], 200)
-        driver.find_element(By.ID, "tab-profiles").click()
+        click("#tab-profiles")
+        settled()
         return group, '.group[data-group="%s"]' % group.replace("\\", "\\\\")
 
     def test_rules_messages_and_trying_video_properties(self):
         s = self.server
         group, card_css = self.open_sources_group()
         # A new group chooses by its rules.
-        card = by_css(card_css)
-        self.assertTrue(card.find_element(By.CSS_SELECTOR, "input[type=checkbox]").is_selected())
-        rules = card.find_element(By.CSS_SELECTOR, "textarea.rules")
-        rules.send_keys('if (srcfps < 30 "Film"')
-        messages = card.find_element(By.CSS_SELECTOR, ".messages")
-        wait(lambda d: "bad" in messages.get_attribute("class") and messages.text.strip() not in ("", "…"))
-        self.assertIn(group, messages.text)
+        self.assertTrue(by_css(card_css + " input[type=checkbox]").is_selected())
+        rules, messages = card_css + " textarea.rules", card_css + " .messages"
+
+        def shows(d, kind):
+            m = d.find_element(By.CSS_SELECTOR, messages)
+            return kind in m.get_attribute("class").split() and m.text.strip() not in ("", "…") and m.text
+
+        act(lambda d: d.find_element(By.CSS_SELECTOR, rules).send_keys('if (srcfps < 30 "Film"'))
+        self.assertIn(group, wait(lambda d: shows(d, "bad")))
         # Mended, the message goes.
-        rules.send_keys(Keys.CONTROL, "a")
-        rules.send_keys('if (srcfps < 30) "Film"\nelse "Video"')
-        wait(lambda d: "ok" in messages.get_attribute("class"))
+        act(lambda d: d.find_element(By.CSS_SELECTOR, rules).send_keys(
+            Keys.CONTROL, "a", Keys.NULL, 'if (srcfps < 30) "Film"\nelse "Video"'))
+        wait(lambda d: shows(d, "ok"))
         self.assertIn('else "Video"', s.cli_json("get", group + "\\autoselectRules")[1]["value"])
 
         by_css("#p-srcfps").clear()
         by_css("#p-srcfps").send_keys("23.976")
-        by_css("#try button[type=submit]").click()
+        click("#try button[type=submit]")
         text_appears("#try-result", "Sources")
         self.assertIn("Film", by_css("#try-result table").text)
         driver.execute_script("window.scrollTo(0, 0)")
@@ -244,34 +281,44 @@ class Editor(unittest.TestCase):
         s = self.server
         group, card_css = self.open_sources_group()
         labels = card_css + " .profiles label"
-        field = by_css(card_css + ' input[aria-label="New name for profile Video"]')
-        field.send_keys("Late", Keys.ENTER)  # Enter in the field renames
-        wait(lambda d: [e.text for e in d.find_elements(By.CSS_SELECTOR, labels)] == ["Film", "Late"])
+        radios = card_css + " .profiles input[type=radio]"
+
+        def names(d):
+            return [e.text for e in d.find_elements(By.CSS_SELECTOR, labels)]
+
+        # Enter in the field renames.
+        act(lambda d: d.find_element(By.CSS_SELECTOR, card_css + ' input[aria-label="New name for profile Video"]')
+            .send_keys("Late", Keys.ENTER))
+        wait(lambda d: names(d) == ["Film", "Late"])
         self.assertEqual([p["name"] for p in s.cli_json("profiles", group)[1]["profiles"]], ["Film", "Late"])
         # A taken name is refused beside the group, and nothing changes.
-        by_css(card_css + ' input[aria-label="New name for profile Late"]').send_keys("film")
-        by_css(card_css + ' button[aria-label="Rename profile Late"]').click()
+        settled()
+        act(lambda d: d.find_element(By.CSS_SELECTOR, card_css + ' input[aria-label="New name for profile Late"]')
+            .send_keys("film"))
+        click(card_css + ' button[aria-label="Rename profile Late"]')
         text_appears(card_css + " > .refusal", "already has a profile named")
         self.assertEqual([p["name"] for p in s.cli_json("profiles", group)[1]["profiles"]], ["Film", "Late"])
 
-        # Activated on the page, the profile stays active while the editor runs.
-        late = card_css + " .profiles li:nth-child(2) input[type=radio]"
-        by_css(late).send_keys(Keys.SPACE)
-        wait(lambda d: d.find_element(By.CSS_SELECTOR, late).is_selected())
+        # Activated on the page (Space on the radio button), the profile stays active
+        # while the editor runs.
+        settled()
+        act(lambda d: d.find_elements(By.CSS_SELECTOR, radios)[1].send_keys(Keys.SPACE))
         text_appears("#toast", "holds for this run only")
+        wait(lambda d: [e.is_selected() for e in d.find_elements(By.CSS_SELECTOR, radios)] == [False, True])
         driver.refresh()
         wait(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
-        by_css("#tab-profiles").click()
-        wait(lambda d: [e.is_selected() for e in d.find_elements(By.CSS_SELECTOR, card_css + " input[type=radio]")]
-             == [False, True])
+        click("#tab-profiles")
+        settled()
+        self.assertEqual([e.is_selected() for e in driver.find_elements(By.CSS_SELECTOR, radios)], [False, True])
+        self.assertEqual(names(driver), ["Film", "Late"])
 
     def test_export_and_import(self):
         s = self.server
         s.api("set", {"path": DEBAND, "value": "2"})
-        driver.find_element(By.ID, "tab-transfer").click()
+        click("#tab-transfer")
         for f in os.listdir(downloads):
             os.remove(os.path.join(downloads, f))
-        by_css("#export").click()
+        click("#export")
         exported = os.path.join(downloads, "settings.ocfg")
         wait(lambda d: os.path.exists(exported) and os.path.getsize(exported) > 16)
         with open(exported, "rb") as f:
@@ -282,12 +329,12 @@ class Editor(unittest.TestCase):
         with open(junk, "wb") as f:
             f.write(b"no settings here")
         by_css("#import-file").send_keys(junk)
-        by_css("#import button[type=submit]").click()
+        click("#import button[type=submit]")
         text_appears("#import-error", "is not a settings blob")
         self.assertEqual(self.cli_value(DEBAND), 0)
 
         by_css("#import-file").send_keys(exported)
-        by_css("#import button[type=submit]").click()
+        click("#import button[type=submit]")
         text_appears("#import-note", "Imported settings.ocfg")
         self.assertEqual(self.cli_value(DEBAND), 2)
 
@@ -295,11 +342,11 @@ class Editor(unittest.TestCase):
         self.assertTrue(by_css("#reload-banner").get_attribute("hidden"))
         self.assertEqual(self.server.cli("set", DEBAND, "1")[0], 0)
         wait(EC.visibility_of_element_located((By.ID, "reload-banner")))
-        by_css("#reload").click()
+        click("#reload")
         wait(EC.invisibility_of_element_located((By.ID, "reload-banner")))
+        # The reload draws the tree anew; open_folder waits for it to be drawn first.
         open_folder("processing", "artifact removal")
-        field = value_row(DEBAND).find_element(By.CSS_SELECTOR, "input, select")
-        self.assertEqual(field.get_attribute("value"), "1")
+        self.assertEqual(by_css(control_css(DEBAND)).get_attribute("value"), "1")
 
 
 class Displays(unittest.TestCase):
@@ -307,20 +354,25 @@ class Displays(unittest.TestCase):
         with Server(monitors=["edid02.bin"]) as s:
             s.cli("summary")
             open_editor(s)
-            by_css("#tab-displays").click()
+            click("#tab-displays")
             text_appears("#displays", "LG Electronics LG HDR WFHD")
             card = by_css("#displays .display").text
             for fact in ("GSM", "LG Electronics", "7749", "332059", "week 3 of 2023", "Render target"):
                 self.assertIn(fact, card)
             shot("editor-displays.png")
             # The stored EDID itself is a binary value, shown as hexadecimal bytes.
-            by_css("#tab-settings").click()
+            click("#tab-settings")
             by_css("#search").send_keys("edid")
-            hit = wait(lambda d: [h for h in d.find_elements(By.CSS_SELECTOR, "#search-results .hit")
-                                  if h.text.split("\n")[1].endswith("\\edid")])[0]
-            hit.click()
-            hex_view = wait(lambda d: d.find_element(By.CSS_SELECTOR, "textarea.hex"))
-            self.assertTrue(hex_view.get_attribute("value").startswith("00 ff ff ff ff ff ff 00"))
+
+            def open_hit(d):
+                hits = [h for h in d.find_elements(By.CSS_SELECTOR, "#search-results .hit")
+                        if h.find_element(By.CSS_SELECTOR, ".path").text.endswith("\\edid")]
+                if hits:
+                    hits[0].click()
+                return bool(hits)
+            wait(open_hit)
+            wait(lambda d: d.find_element(By.CSS_SELECTOR, "textarea.hex").get_attribute("value")
+                 .startswith("00 ff ff ff ff ff ff 00"))
 
 
 class Refusals(unittest.TestCase):
@@ -371,44 +423,48 @@ class ApplianceEditor(unittest.TestCase):
             with Server(program=serve_support.appliance_program(folder)) as s:
                 open_editor(s)
                 self.assertIn("Appliance edition", by_css("#edition").text)
-                by_css("#tab-appliance").click()
+                click("#tab-appliance")
                 by_css("#cc-name").send_keys("Evening")
-                by_css("#create-category button").click()
+                click("#create-category button")
                 text_appears("#categories", "Evening")
                 cats = s.cli_json("categories")[1]["categories"]
                 self.assertIn("Evening", [c["name"] for c in cats])
                 shot("editor-appliance.png")
-                by_css("#clear-temp").click()
-                wait(lambda d: d.find_element(By.ID, "temp-note").text or d.find_element(By.ID, "temp-error").text)
+                click("#clear-temp")
+                text_appears("#temp-note", "The temporary profile is empty.")
 
                 # A profile page shows the page's settings, each marked by where it comes from.
                 profile = "sourceProfiles_profile1"
                 self.assertEqual(s.api("add-page", {"profile": profile, "page": "hdrSettings"})[0], 200)
                 driver.refresh()
                 wait(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+                settled()
                 page = "profiles\\sourceProfiles\\%s\\hdrSettings" % profile
                 driver.execute_script(
                     "document.querySelector('.node-name[data-path=\"' + CSS.escape(arguments[0]) + '\"]').click()", page)
-                rows = wait(lambda d: d.find_elements(By.CSS_SELECTOR, "#values .value"))
-                row = rows[0]
-                value_id = row.find_element(By.CSS_SELECTOR, "code.id").text
-                wait(lambda d: "Inherited" in row.find_element(By.CSS_SELECTOR, ".mark").text)
-                field = row.find_element(By.CSS_SELECTOR, "input, select, textarea")
-                if field.get_attribute("type") == "checkbox":
-                    field.click()
-                elif field.tag_name == "select":
-                    from selenium.webdriver.support.ui import Select
-                    options = Select(field).options
-                    Select(field).select_by_index(1 if options[0].is_selected() else 0)
-                else:
-                    field.clear()
-                    field.send_keys("1", Keys.ENTER)
-                wait(lambda d: "Overridden" in row.find_element(By.CSS_SELECTOR, ".mark").text)
+                settled()
+                value_id = by_css("#values .value code.id").text
+                path = page + "\\" + value_id
+                mark = row_css(path) + " .mark"
+                text_appears(mark, "Inherited")
+
+                def change(d):
+                    field = d.find_element(By.CSS_SELECTOR, control_css(path))
+                    if field.get_attribute("type") == "checkbox":
+                        field.click()
+                    elif field.tag_name == "select":
+                        options = Select(field).options
+                        Select(field).select_by_index(1 if options[0].is_selected() else 0)
+                    else:
+                        field.clear()
+                        field.send_keys("1", Keys.ENTER)
+                act(change)
+                text_appears(mark, "Overridden")
                 inherited = s.cli_json("is-inherited", profile, "hdrSettings", value_id)[1]
                 self.assertFalse(inherited["inherited"], inherited)
-                row.find_element(By.XPATH, ".//button[normalize-space()='Inherit instead']").click()
-                wait(lambda d: "Inherited" in d.find_element(
-                    By.CSS_SELECTOR, '#values .value[data-path$="\\%s"] .mark' % value_id).text)
+                act(lambda d: d.find_element(By.CSS_SELECTOR, mark).find_element(
+                    By.XPATH, ".//button[normalize-space()='Inherit instead']").click())
+                text_appears(mark, "Inherited")
                 self.assertTrue(s.cli_json("is-inherited", profile, "hdrSettings", value_id)[1]["inherited"])
         finally:
             shutil.rmtree(folder, ignore_errors=True)

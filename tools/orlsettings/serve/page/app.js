@@ -22,6 +22,30 @@ class ApiError extends Error {
   }
 }
 
+// Every request to the server goes through here. While any is under way the body says
+// data-idle="false", so that whoever drives the page (the browser tests) can wait for
+// the views to be drawn instead of guessing a time.
+// readBody(response) reads the answer's body within that time; the result is
+// { res, body }, or the body undefined when it could not be read.
+let requestsUnderWay = 0;
+async function request(url, options, readBody) {
+  requestsUnderWay++;
+  document.body.dataset.idle = 'false';
+  try {
+    const res = await fetch(url, options);
+    let body;
+    try {
+      body = await readBody(res);
+    } catch (e) {
+      body = undefined;
+    }
+    return { res, body };
+  } finally {
+    if (--requestsUnderWay === 0) document.body.dataset.idle = 'true';
+  }
+}
+const asJson = (res) => res.json();
+
 async function call(name, args, method) {
   const options = { method: method || 'POST', headers: {} };
   let url = '/api/' + name;
@@ -31,13 +55,8 @@ async function call(name, args, method) {
     options.headers['Content-Type'] = 'application/json';
     options.body = JSON.stringify(args || {});
   }
-  const res = await fetch(url, options);
-  let body;
-  try {
-    body = await res.json();
-  } catch (e) {
-    throw new ApiError('The server gave no readable answer (HTTP ' + res.status + ').', 1, res.status);
-  }
+  const { res, body } = await request(url, options, asJson);
+  if (body === undefined) throw new ApiError('The server gave no readable answer (HTTP ' + res.status + ').', 1, res.status);
   if (!res.ok || (body && body.error)) throw new ApiError(body.error || 'The request failed.', body.exit, res.status);
   return body;
 }
@@ -75,6 +94,16 @@ const $ = (id) => document.getElementById(id);
 const join = (folder, id) => (folder ? folder + '\\' + id : id);
 let idCounter = 0;
 const uid = (prefix) => prefix + '-' + (++idCounter);
+
+// A view drawn again before its last drawing finished: only the newest one may write,
+// or an older, slower answer would overwrite what a newer request drew. latest(view)
+// starts a drawing and gives the check that it is still the newest.
+const drawings = new Map();
+function latest(view) {
+  const n = (drawings.get(view) || 0) + 1;
+  drawings.set(view, n);
+  return () => drawings.get(view) === n;
+}
 
 function toast(text) {
   const t = $('toast');
@@ -258,7 +287,7 @@ function runSearch() {
   list.hidden = false;
   $('tree').hidden = true;
   $('search-count').textContent =
-    hits.length === 0 ? 'Nothing matches.' : hits.length > shown.length ? `${hits.length} matches, the first ${shown.length} shown.` : `${hits.length} matches.`;
+    hits.length === 0 ? 'Nothing matches.' : hits.length > shown.length ? `${hits.length} matches, the first ${shown.length} shown.` : hits.length === 1 ? 'One match.' : `${hits.length} matches.`;
 }
 
 // ---- a folder's values as a form -------------------------------------------------
@@ -284,6 +313,7 @@ function displayPath(path) {
 }
 
 async function openFolder(path, focusValue) {
+  const current = latest('folder');
   state.folder = path;
   for (const b of document.querySelectorAll('.node-name[aria-current]')) b.removeAttribute('aria-current');
   const button = document.querySelector(`.node-name[data-path="${CSS.escape(path)}"]`);
@@ -296,9 +326,10 @@ async function openFolder(path, focusValue) {
   try {
     listing = await read('list', { path });
   } catch (e) {
-    form.replaceChildren(el('p', { class: 'refusal', role: 'alert', text: e.message }));
+    if (current()) form.replaceChildren(el('p', { class: 'refusal', role: 'alert', text: e.message }));
     return;
   }
+  if (!current()) return;
   $('subfolders').replaceChildren(
     ...(listing.folders || []).map((f) =>
       el('button', { type: 'button', class: 'chip', onclick: () => openFolder(join(path, f.id)), text: f.name || f.id })
@@ -317,6 +348,7 @@ async function openFolder(path, focusValue) {
   }
   $('folder-note').textContent = values.length === 0 ? 'This folder holds no values of its own.' : '';
   const rows = await Promise.all(values.map((v) => valueRow(path, v)));
+  if (!current()) return;
   form.replaceChildren(...rows);
   if (focusValue) {
     const row = form.querySelector(`[data-path="${CSS.escape(focusValue)}"]`);
@@ -522,14 +554,16 @@ async function inheritanceMark(path, valueId) {
 // ---- displays ----------------------------------------------------------------------
 
 async function renderDisplays() {
+  const current = latest('displays');
   const box = $('displays');
   let r;
   try {
     r = await read('monitors');
   } catch (e) {
-    box.replaceChildren(el('p', { class: 'refusal', role: 'alert', text: e.message }));
+    if (current()) box.replaceChildren(el('p', { class: 'refusal', role: 'alert', text: e.message }));
     return;
   }
+  if (!current()) return;
   const list = r.monitors || r.displays || [];
   if (list.length === 0) {
     box.replaceChildren(el('p', { class: 'hint', text: 'No display is connected or known.' }));
@@ -592,20 +626,23 @@ async function recheck() {
 }
 
 async function renderGroups() {
+  const current = latest('groups');
   const box = $('groups');
   let r;
   try {
     r = await read('groups');
   } catch (e) {
-    box.replaceChildren(el('p', { class: 'refusal', role: 'alert', text: e.message }));
+    if (current()) box.replaceChildren(el('p', { class: 'refusal', role: 'alert', text: e.message }));
     return;
   }
+  if (!current()) return;
   const groups = r.groups || [];
   if (groups.length === 0) {
     box.replaceChildren(el('p', { class: 'hint', text: 'No profile group exists yet.' }));
     return;
   }
-  box.replaceChildren(...(await Promise.all(groups.map(groupCard))));
+  const cards = await Promise.all(groups.map(groupCard));
+  if (current()) box.replaceChildren(...cards);
 }
 
 async function groupCard(g) {
@@ -766,14 +803,16 @@ async function createGroup(e) {
 // ---- appliance categories ----------------------------------------------------------
 
 async function renderCategories() {
+  const current = latest('categories');
   const box = $('categories');
   let r;
   try {
     r = await read('categories');
   } catch (e) {
-    box.replaceChildren(el('p', { class: 'refusal', role: 'alert', text: e.message }));
+    if (current()) box.replaceChildren(el('p', { class: 'refusal', role: 'alert', text: e.message }));
     return;
   }
+  if (!current()) return;
   box.replaceChildren(...(r.categories || []).map(categoryCard));
 }
 
@@ -843,13 +882,11 @@ async function temporary(name, args) {
 // ---- export and import -------------------------------------------------------------
 
 async function exportSettings() {
-  const res = await fetch('/api/export');
-  if (!res.ok) {
-    const body = await res.json().catch(() => ({ error: 'The export failed.' }));
-    toast(body.error);
+  const { res, body: blob } = await request('/api/export', {}, (r) => (r.ok ? r.blob() : r.json()));
+  if (!res.ok || blob === undefined) {
+    toast((blob && blob.error) || 'The export failed.');
     return;
   }
-  const blob = await res.blob();
   const link = $('export-link');
   if (link.href) URL.revokeObjectURL(link.href);
   link.href = URL.createObjectURL(blob);
@@ -866,12 +903,12 @@ async function importSettings(e) {
   if (!file) return;
   state.inFlight++;
   try {
-    const res = await fetch('/api/import?name=' + encodeURIComponent(file.name), {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/octet-stream' },
-      body: file,
-    });
-    const body = await res.json();
+    const { res, body } = await request(
+      '/api/import?name=' + encodeURIComponent(file.name),
+      { method: 'POST', headers: { 'Content-Type': 'application/octet-stream' }, body: file },
+      asJson
+    );
+    if (body === undefined) throw new ApiError('The server gave no readable answer (HTTP ' + res.status + ').', 1, res.status);
     if (!res.ok || body.error) throw new ApiError(body.error || 'The import failed.', body.exit, res.status);
     await refreshSession();
     $('import-note').textContent = 'Imported ' + file.name + (body.revision ? '; the settings are at revision ' + body.revision + '.' : '.');
