@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job on a fresh machine: installs what is missing, builds the native
-# configuration and runs the command-line host with no arguments, which works on the
-# settings it finds (the built-in defaults on a fresh machine).
+# configuration and runs the command-line host with the arguments given. Without any it
+# prints the summary of the settings it finds (the built-in defaults on a fresh
+# machine); "serve" starts the settings editor in the browser.
 #   ORL_JOBS        parallel build jobs (default: number of cores)
 #   ORL_BUILD_ROOT  folder of the build trees (default: build)
 set -euo pipefail

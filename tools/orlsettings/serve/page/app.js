@@ -129,7 +129,8 @@ async function refreshSession() {
   try {
     const s = await read('session');
     state.known = Math.max(state.known, s.storedRevision);
-    $('revision').textContent = 'Revision ' + s.storedRevision;
+    // 0: neither the settings file nor the registry holds settings yet (the defaults).
+    $('revision').textContent = s.storedRevision ? 'Revision ' + s.storedRevision : 'Defaults, not saved yet';
     return s;
   } catch (e) {
     return null;
@@ -467,11 +468,13 @@ async function valueRow(folder, entry) {
       current = value;
       control.removeAttribute('aria-invalid');
       refusal.textContent = '';
+      status.classList.remove('failed');
       status.textContent = 'Saved' + (r.revision ? ' (revision ' + r.revision + ')' : '');
       if (state.edition === 'appliance') row.querySelector('.mark').replaceWith(await inheritanceMark(path, entry.id));
     } catch (e) {
       control.setAttribute('aria-invalid', 'true');
       refusal.textContent = e.message;
+      status.classList.add('failed');
       status.textContent = 'Not saved';
     }
   };
