@@ -334,6 +334,26 @@ class Appliance(unittest.TestCase):
             shutil.rmtree(folder, ignore_errors=True)
 
 
+class Editions(unittest.TestCase):
+    def test_the_other_editions_settings_are_never_replaced(self):
+        folder = tempfile.mkdtemp(prefix="orl-tarn-")
+        try:
+            with Server() as renderer:
+                self.assertEqual(renderer.cli("set", DEBAND, "2")[0], 0)
+                with open(renderer.settings, "rb") as f:
+                    before = f.read()
+                with Server(settings=renderer.settings, program=serve_support.appliance_program(folder)) as s:
+                    status, doc = s.api("set", {"path": "hdrShadowRecovery", "value": "4"})
+                    self.assertEqual((status, doc["exit"]), (422, 1), doc)
+                    self.assertIn("holds the renderer's settings", doc["error"])
+                    status, doc = s.api("get", {"path": "hdrShadowRecovery"})
+                    self.assertEqual((status, doc["value"]), (200, 1), doc)
+                with open(renderer.settings, "rb") as f:
+                    self.assertEqual(f.read(), before)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 class Http(unittest.TestCase):
     """Requests the server's reader must refuse without harm."""
 

@@ -29,6 +29,8 @@ const Operation* FindOperation(const std::string& name) {
 Outcome Invoke(const Operation& op, Session& session, const Json& args) {
   Outcome out;
   try {
+    // A change never replaces the other edition's stored settings, whoever holds the session.
+    if (op.changes) session.RefuseOtherEdition();
     out.result = op.run(session, args.is_object() ? args : Json::object());
     out.ok = true;
   } catch (const CliError& e) {

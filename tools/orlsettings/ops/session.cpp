@@ -28,8 +28,8 @@ EditionWords Words(int32_t edition) {
 
 }  // namespace
 
-void Session::CheckStoredEdition() {
-  orlHandle h = settings_->handle();
+std::string Session::OtherEditionSentence(bool forChange) {
+  orlHandle h = handle();
   const int32_t own = orlSettings_GetStoredEdition(h, ORL_STORED_LIBRARY);
   auto foreign = [own](int32_t e) {
     return (e == ORL_EDITION_RENDERER || e == ORL_EDITION_APPLIANCE) && e != own;
@@ -49,21 +49,23 @@ void Session::CheckStoredEdition() {
     other = registryEdition;
     where = "The registry copy of the settings, which both editions share and which this run loaded, holds";
   }
-  if (other == ORL_EDITION_NONE) return;
+  if (other == ORL_EDITION_NONE) return {};
   const EditionWords them = Words(other), us = Words(own);
   const std::string held = where + " " + them.whose + " settings" + them.known;
-  if (!forChange_) {
-    if (onNotice) {
-      onNotice(held + ", which " + us.command + " does not read: what it shows are its own defaults. Run " +
-               them.command + " to read them.");
-    }
-    return;
+  if (!forChange) {
+    return held + ", which " + us.command + " does not read: what it shows are its own defaults. Run " + them.command +
+           " to read them.";
   }
   const std::string remedy = inFile ? "name " + std::string(us.whose) + " own settings file with --file (by default " +
                                           us.defaultFile + ")"
                                     : "keep the editions' settings apart (on Linux each with its own ORL_REGISTRY_ROOT)";
-  Refuse(held + "; a change by " + us.command + " would replace them with its own defaults, so nothing was changed. Run " +
-         them.command + " on them, or " + remedy + ".");
+  return held + "; a change by " + us.command + " would replace them with its own defaults, so nothing was changed. Run " +
+         them.command + " on them, or " + remedy + ".";
+}
+
+void Session::RefuseOtherEdition() {
+  std::string sentence = OtherEditionSentence(true);
+  if (!sentence.empty()) Refuse(sentence);
 }
 
 Session::Session(std::string file, bool forChange) : file_(std::move(file)), forChange_(forChange) {}
@@ -88,7 +90,12 @@ orlHandle Session::handle() {
     }
     settings_ = std::make_unique<Settings>(file_, monitor);
     if (!settings_->ok()) Refuse("The library could not open the settings.");
-    CheckStoredEdition();
+    if (forChange_) {
+      RefuseOtherEdition();
+    } else if (onNotice) {
+      std::string notice = OtherEditionSentence(false);
+      if (!notice.empty()) onNotice(notice);
+    }
     if (forChange_ && (orlSettings_GetStoreState(settings_->handle()) & ORL_STORE_FILE_UNREADABLE) && onNotice) {
       onNotice("The settings file " + Quote(file_) + " held no readable settings; the change goes ahead on the defaults "
                "and the unreadable file is kept as " + Quote(file_ + ".unreadable") + ".");

@@ -29,10 +29,14 @@ class Session {
   bool forChange() const { return forChange_; }
   // Opens the handle on the file (once): takes the lock first when the session is for a
   // change. Throws CliError (exit 1) when the lock is not had or no handle is given, and
-  // for a change when the stored settings are the other edition's (the settings file,
-  // or the registry copy the load took): the first save would replace them. A session
-  // for reading only gets a notice then.
+  // for a session for a change as RefuseOtherEdition does; a session for reading only
+  // gets a notice then.
   orlHandle handle();
+  // Throws CliError (exit 1) with a sentence that says how to go on when the stored
+  // settings are the other edition's (the settings file, or the registry copy the load
+  // took): the first save would replace them with this edition's defaults. Invoke calls
+  // it before every operation that changes the settings, whatever the session.
+  void RefuseOtherEdition();
   // Whether the library runs as the appliance edition.
   bool Appliance();
   int64_t Revision();
@@ -41,7 +45,9 @@ class Session {
   void Discard();
 
  private:
-  void CheckStoredEdition();
+  // The sentence on the other edition's stored settings, for a change or for a read;
+  // empty when the stored settings are this edition's (or none).
+  std::string OtherEditionSentence(bool forChange);
 
   std::string file_;
   bool forChange_;
