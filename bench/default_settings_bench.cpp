@@ -5,6 +5,8 @@
 // DOM -- what a developer would reach for to ship a settings catalogue. The counter
 // "ratio_to_json" is the time of CreateDefaultSettings over the time of that parse.
 // "bytes_per_value" is the heap the built tree holds, divided by its number of values.
+// Every tree is a copy of a template parsed once per process (settings/default_settings.h);
+// the first call's time and the template's heap are reported beside the ratio.
 //
 //   cmake -S . -B /tmp/build-bench -G Ninja -DORL_BENCH=ON -DCMAKE_BUILD_TYPE=Release
 //   cmake --build /tmp/build-bench --target bench_default_settings_bench
@@ -142,9 +144,24 @@ double JsonParseNs(const std::string& json) {
 
 void BM_CreateDefaultSettings(benchmark::State& state) {
   const auto edition = state.range(0) ? CatalogueEdition::Appliance : CatalogueEdition::Renderer;
-  // First call prepares the joined description text once per process; keep it out of
-  // both the timing and the memory figure.
+  // The first call of the process joins the texts and parses them into the template
+  // that later calls copy; it is out of the timing and the per-tree memory figure, and
+  // reported on its own (first_call_us, template_bytes_per_value: the heap the first call
+  // left held, less one tree).
+  // (Kept from the process's first run of each edition, as repetitions run again.)
+  static double firstCallUs[2] = {-1, -1};
+  static long long firstBytes[2] = {0, 0};
+  const int e = static_cast<int>(state.range(0) != 0);
+  g_counting = true;
+  const long long beforeFirst = g_liveBytes.load();
+  const auto firstStart = std::chrono::steady_clock::now();
   Ref<IFolder> warm = CreateDefaultSettings(edition);
+  const std::chrono::duration<double, std::micro> firstCall = std::chrono::steady_clock::now() - firstStart;
+  if (firstCallUs[e] < 0) {
+    firstCallUs[e] = firstCall.count();
+    firstBytes[e] = g_liveBytes.load() - beforeFirst;
+  }
+  g_counting = false;
   const std::string json = TreeAsJson(warm.get());
   const int values = CountValues(warm.get());
   warm.reset();
@@ -174,6 +191,8 @@ void BM_CreateDefaultSettings(benchmark::State& state) {
   state.counters["json_parse_us"] = jsonNs / 1000.0;
   state.counters["ratio_to_json"] = ownNs / jsonNs;
   state.counters["bytes_per_value"] = static_cast<double>(treeBytes) / values;
+  state.counters["first_call_us"] = firstCallUs[e];
+  state.counters["template_bytes_per_value"] = static_cast<double>(firstBytes[e] - treeBytes) / values;
 }
 BENCHMARK(BM_CreateDefaultSettings)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,6 @@
 #include "displays/device_folders.h"
 
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -9,6 +10,7 @@
 #include "settings/appliance_mode.h"
 #include "settings/description_parser.h"
 #include "settings/name_match.h"
+#include "settings/tree_template.h"
 
 namespace orl {
 
@@ -40,10 +42,39 @@ class DeviceNames {
   std::unordered_map<WideString, int64_t> next_;
 };
 
+// A copy of the folder that text parses to, made from a template parsed once per process
+// per key (what shapes the folder besides its id, name and device type), so that the
+// copies' values share descriptors. Safe for concurrent use.
+Ref<IFolder> CopyOfTemplate(const AnsiString& key, const WideString& text) {
+  static std::mutex mutex;
+  static std::unordered_map<AnsiString, const IFolder*> templates;
+  const IFolder* found = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = templates.find(key);
+    if (it == templates.end()) {
+      found = MakeTreeTemplate(ParseSettingsDescription(text));
+      if (!found) return nullptr;
+      templates.emplace(key, found);
+    } else {
+      found = it->second;
+    }
+  }
+  return found->CopyTree(nullptr);
+}
+
+// The folder of a template text with these texts: a template copy, or a parse of its
+// own for an id that makes the folder profileable (fixed when a folder is built).
+Ref<IFolder> FolderFromTemplate(const AnsiString& key, const AnsiString& id, const WideString& text) {
+  return IsProfileableId(id) ? ParseSettingsDescription(text) : CopyOfTemplate(key, text);
+}
+
 // A device folder from the template with exactly these texts.
 Ref<IFolder> BuildDeviceFolder(const AnsiString& id, const AnsiString& deviceType, const WideString& name) {
   const AnsiString folderId = id.empty() ? NewSettingsId() : id;
-  Ref<IFolder> device = ParseSettingsDescription(DeviceTemplateText(folderId, name, deviceType));
+  // Only a receiver's template has no settings pages.
+  Ref<IFolder> device = FolderFromTemplate(deviceType == kReceiverDeviceType ? "receiver" : "device", folderId,
+                                           DeviceTemplateText(folderId, name, deviceType));
   if (!device) return nullptr;
   // The texts as they are, whatever characters the template could not hold.
   device->SetID(folderId);
@@ -96,7 +127,8 @@ Ref<IFolder> CreateDeviceFolder(const IFolder* devices, const AnsiString& id, co
 }
 
 Ref<IFolder> CreateIdentificationFolder(const AnsiString& id, const AnsiString& idType, const WideString& name) {
-  Ref<IFolder> folder = ParseSettingsDescription(IdentificationTemplateText(id, idType, name));
+  Ref<IFolder> folder = FolderFromTemplate(idType == kEdidIdType ? "edid" : "id", id,
+                                           IdentificationTemplateText(id, idType, name));
   if (!folder) return nullptr;
   folder->SetID(id);
   folder->SetName(name);

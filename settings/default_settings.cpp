@@ -7,6 +7,7 @@
 
 #include "settings/appliance_mode.h"
 #include "settings/description_parser.h"
+#include "settings/tree_template.h"
 
 // The catalogue texts, generated from settings/catalogue/*.txt (UTF-8, NUL-terminated).
 namespace orl::catalogue_data {
@@ -118,23 +119,21 @@ struct DefaultTemplate {
   std::unordered_map<RecordParts, ValueDescriptor*, RecordPartsHash> byParts;
 };
 
-void KeepRecordParts(IFolder* f, DefaultTemplate* t) {
+void IndexRecordParts(const IFolder* f, DefaultTemplate* t) {
   for (int32_t i = 0; i < f->ValueCount(); ++i) {
-    auto* value = dynamic_cast<TIValue*>(f->ValueAt(i));
+    const auto* value = dynamic_cast<const TIValue*>(f->ValueAt(i));
     if (!value) continue;
-    value->KeepRecordParts();
     const ValueDescriptor& d = value->Descriptor();
     if (!d.recordHead.empty())
       t->byParts.emplace(RecordParts{d.recordHead, d.propsTail}, const_cast<ValueDescriptor*>(&d));
   }
-  for (int32_t i = 0; i < f->FolderCount(); ++i) KeepRecordParts(f->FolderAt(i), t);
+  for (int32_t i = 0; i < f->FolderCount(); ++i) IndexRecordParts(f->FolderAt(i), t);
 }
 
 const DefaultTemplate* BuildTemplate(CatalogueEdition edition) {
   auto* t = new DefaultTemplate;
-  Ref<IFolder> root = ParseSettingsDescription(DefaultSettingsDescription(edition));
-  KeepRecordParts(root.get(), t);
-  t->root = root.Detach();
+  t->root = MakeTreeTemplate(ParseSettingsDescription(DefaultSettingsDescription(edition)));
+  IndexRecordParts(t->root, t);
   return t;
 }
 

@@ -23,7 +23,13 @@ AnsiString TIValue::GetPath() const {
 }
 
 ValueDescriptor* TIValue::MutableDescriptor() {
-  if (FDesc->Shared()) FDesc = Ref<ValueDescriptor>(FDesc->Copy());
+  if (FDesc->Shared()) {
+    FDesc = Ref<ValueDescriptor>(FDesc->Copy());  // a copy keeps no written parts
+  } else {
+    // The fields are about to change: written parts would no longer match them.
+    FDesc->recordHead.clear();
+    FDesc->propsTail.clear();
+  }
   return FDesc.get();
 }
 

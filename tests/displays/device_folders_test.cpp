@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "displays/device_folders.h"
+#include "displays/device_template.h"
+#include "settings/description_parser.h"
 #include "displays/settings_id.h"
 #include "platform/env_wrapper.h"
 #include "settings/appliance_mode.h"
@@ -103,6 +105,39 @@ TEST(DeviceTemplateTest, ReceiversHaveNoSettings) {
   EXPECT_EQ(receiver->FolderCount(), 0);
   EXPECT_EQ(receiver->ValueCount(), 0);
   EXPECT_EQ(As<IDevice>(receiver)->GetDeviceType(), "receiver");
+}
+
+// Device and identification folders are copies of templates parsed once: each must hold
+// what parsing its own template text gives, whatever was made before it, and share no
+// state with the other copies. An id that makes a folder profileable still does.
+TEST(DeviceTemplateTest, CopiesHoldTheirOwnTemplateTextAndStayIndependent) {
+  Ref<IFolder> root = TreeWithDevices();
+  const struct {
+    const char* id;
+    const char* type;
+    const char16_t* name;
+  } devices[] = {{"D1", "beamer", u"First"}, {"D2", "display", u"Second"}, {"hdr", "beamer", u"Third"}};
+  std::vector<Ref<IFolder>> made;
+  for (const auto& d : devices) {
+    Ref<IFolder> device = CreateDeviceFolder(Devices(root).get(), d.id, d.type, d.name);
+    ASSERT_TRUE(device) << d.id;
+    EXPECT_EQ(device->Export(), ParseSettingsDescription(DeviceTemplateText(d.id, d.name, d.type))->Export()) << d.id;
+    EXPECT_EQ(device->Profileable(), IsProfileableId(d.id)) << d.id;
+    made.push_back(device);
+  }
+  for (const char* type : {"edid", "id"}) {
+    Ref<IFolder> a = CreateIdentificationFolder("A", type, u"identification");
+    Ref<IFolder> b = CreateIdentificationFolder("B", type, u"other");
+    EXPECT_EQ(b->Export(), ParseSettingsDescription(IdentificationTemplateText("B", type, u"other"))->Export());
+    As<IStringValue>(a->FindValue("outputDevice", false))->SetValue_(u"D1");
+    EXPECT_EQ(As<IStringValue>(b->FindValue("outputDevice", false))->GetValue(), u"");
+  }
+  const Bytes second = made[1]->Export();
+  made[0]->GetFolder(0)->DeleteAllValues();
+  made[0]->GetFolder(0)->SetName(u"changed");
+  EXPECT_EQ(made[1]->Export(), second);
+  EXPECT_EQ(CreateDeviceFolder(Devices(root).get(), "D4", "beamer", u"Fourth")->Export(),
+            ParseSettingsDescription(DeviceTemplateText("D4", u"Fourth", "beamer"))->Export());
 }
 
 TEST(DeviceTemplateTest, NamesThatTheDescriptionCannotHold) {
