@@ -53,8 +53,15 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:report_signal_unsaf
 no_aslr=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)" -R); fi
 
+# Line tables are all the reports need for file and line.
 configure() {  # configure DIR SANITIZERS
-  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TESTS=ON -DORL_SANITIZE="$2" >/dev/null
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_DEBUG_INFO=lines -DORL_TESTS=ON \
+    -DORL_SANITIZE="$2" >/dev/null
+}
+started=$SECONDS
+took() {  # took WHAT: prints the seconds since the last took (or the start)
+  echo "   $1: $((SECONDS - started)) s"
+  started=$SECONDS
 }
 
 # The given targets that the build in DIR defines (test programs come and go).
@@ -86,8 +93,11 @@ for stage in "${stages[@]}"; do
           select=(-R '^(reliability|api|api_appliance|appliance_host)$')
         fi
       fi
+      started=$SECONDS
       if [ $configured -eq 1 ] && cmake --build "$dir" -j "$jobs" "${build[@]}"; then
+        took "build"
         ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${select[@]}" || fail "tests under ASan+UBSan"
+        took "tests"
         figures "$dir"
       else
         fail "build with ASan+UBSan"
@@ -96,11 +106,14 @@ for stage in "${stages[@]}"; do
     thread)
       dir="$out/reliability-thread"
       echo "== concurrency tests under ThreadSanitizer"
+      started=$SECONDS
       if configure "$dir" thread && cmake --build "$dir" -j "$jobs" --target orl_reliability_tests orl_projector_tests; then
+        took "build"
         # The threads of the reliability tests, and the lens-memory worker's own tests.
         GTEST_FILTER='*ConcurrencyTest.*:LensMemoryStream.*:LensMemoryTest.*' \
           "${no_aslr[@]}" ctest --test-dir "$dir" --output-on-failure -R '^(reliability|projector)$' \
           || fail "concurrency tests under TSan"
+        took "tests"
         figures "$dir"
       else
         fail "build with TSan"

@@ -4,23 +4,30 @@
 # native tests under ASan+UBSan, the concurrency tests under TSan, the fuzz targets for
 # a short bounded time), and what a user gets: install, examples, the .deb and the zip
 # (scripts/check-install.sh). Exits non-zero on any failure, after running everything it can.
-#   ORL_JOBS          parallel build jobs (default: number of cores)
+# Every step prints its time, and the run ends with a table of them. The builds carry
+# line tables only (ORL_DEBUG_INFO=lines: file and line in reports, the same code, about
+# a quarter less compile time).
+#   ORL_JOBS          parallel build and test jobs (default: number of cores)
 #   ORL_FUZZ_SECONDS  seconds per fuzz target (default 20; 0 skips fuzzing)
 #   ORL_RELIABILITY   0 skips the sanitizer builds of the reliability run
 #   ORL_BUILD_ROOT    folder of the build trees (default: build)
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-bash scripts/deps.sh || exit 1
 jobs="${ORL_JOBS:-$(nproc)}"
 fuzz_seconds="${ORL_FUZZ_SECONDS:-20}"
 out="${ORL_BUILD_ROOT:-build}"
 status=0
 failed=()
-step() {  # step NAME COMMAND...: runs a step, remembers a failure and goes on
+times=()
+step() {  # step NAME COMMAND...: runs a step, remembers a failure and its time and goes on
   local name="$1"; shift
+  local start=$SECONDS result=0
   echo "== $name"
-  if ! "$@"; then
+  "$@" || result=1
+  times+=("$(printf '%6d s  %s' $((SECONDS - start)) "$name")")
+  echo "-- $name: $((SECONDS - start)) s"
+  if [ $result -ne 0 ]; then
     echo "!! $name failed"
     failed+=("$name")
     status=1
@@ -28,9 +35,14 @@ step() {  # step NAME COMMAND...: runs a step, remembers a failure and goes on
   fi
 }
 
-configure_native() { cmake -S . -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_TESTS=ON >/dev/null; }
+step "dependencies" bash scripts/deps.sh || exit 1
+
+configure_native() {
+  cmake -S . -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_DEBUG_INFO=lines \
+    -DORL_TESTS=ON >/dev/null
+}
 configure_windows() {
-  cmake -S . -B "$out/windows" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S . -B "$out/windows" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORL_DEBUG_INFO=lines \
     -DORL_TESTS=ON -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
 }
 
@@ -54,15 +66,22 @@ if [ -n "$native_built" ]; then
   step "install, packages and examples" bash scripts/check-install.sh "$native_built" $windows_built
 fi
 
-reliability_stages=()
-[ "${ORL_RELIABILITY:-1}" != "0" ] && reliability_stages+=(address thread)
-[ "$fuzz_seconds" != "0" ] && reliability_stages+=(fuzz)
-if [ ${#reliability_stages[@]} -gt 0 ]; then
-  step "reliability, short (${reliability_stages[*]}; fuzz ${fuzz_seconds}s each)" \
-    env ORL_BUILD_ROOT="$out" ORL_RELIABILITY_FUZZ_SECONDS="$fuzz_seconds" \
-    bash scripts/reliability.sh --short "${reliability_stages[@]}"
+# The short reliability run, one step per stage.
+reliability() {  # reliability STAGE
+  env ORL_BUILD_ROOT="$out" ORL_RELIABILITY_FUZZ_SECONDS="$fuzz_seconds" ORL_JOBS="$jobs" \
+    bash scripts/reliability.sh --short "$1"
+}
+if [ "${ORL_RELIABILITY:-1}" != "0" ]; then
+  step "reliability, short: ASan+UBSan" reliability address
+  step "reliability, short: TSan" reliability thread
+fi
+if [ "$fuzz_seconds" != "0" ]; then
+  step "reliability, short: fuzz targets, ${fuzz_seconds}s each" reliability fuzz
 fi
 
+echo "== times"
+printf '%s\n' "${times[@]}"
+printf '%6d s  %s\n' $SECONDS "all steps ($(nproc) cores)"
 if [ $status -ne 0 ]; then
   echo "FAILED: ${failed[*]}"
 else

@@ -14,3 +14,18 @@ endif()
 if(NOT WIN32)
   add_test(NAME configuration_reference COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-configuration.sh ${CMAKE_SOURCE_DIR})
 endif()
+# The longest tests first: ctest orders a run by the times it measured before and, in a
+# fresh build, by these figures (seconds of a 2-core run), so that no long test starts
+# last and runs alone while the other cores idle.
+if(WIN32)
+  set(_orl_test_costs cli_wine_smoke 60 projector 20 appliance_host 13 profiles 13 displays 13
+      platform 12 appliance 12 reliability 10 api 9)
+else()
+  set(_orl_test_costs serve_browser 30 projector 15 cli 10 reliability 6 api 5 services 3)
+endif()
+while(_orl_test_costs)
+  list(POP_FRONT _orl_test_costs _name _cost)
+  if(TEST ${_name})
+    set_tests_properties(${_name} PROPERTIES COST ${_cost})
+  endif()
+endwhile()
