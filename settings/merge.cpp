@@ -235,14 +235,19 @@ class Merger {
     if (!T) return;
     Ref<IFolder> page = R_->FindFolder(S->GetID(), true);
     if (!page) return;
+    // Added once all are found: every addition changes a tree's shape, after which the
+    // page's search index would be built again for the next value.
+    std::vector<Ref<IValue>> copies;
+    copies.reserve(static_cast<size_t>(S->ValueCount()));
     for (int32_t i = 0; i < S->ValueCount(); ++i) {
       Ref<IValue> V = S->GetValue(i);
       Ref<IValue> known = page->FindValue(V->ID(), false);
       if (!known) continue;
       Ref<IValue> copy = known->Duplicate();
       copy->AssignValue(V.get());
-      T->AddValue(copy);
+      copies.push_back(std::move(copy));
     }
+    for (const Ref<IValue>& copy : copies) T->AddValue(copy);
   }
 
   void MergeValues(const IFolder* S, IFolder* T, bool category) {
