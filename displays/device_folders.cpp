@@ -47,15 +47,16 @@ class DeviceNames {
 // copies' values share descriptors. Safe for concurrent use.
 Ref<IFolder> CopyOfTemplate(const AnsiString& key, const WideString& text) {
   static std::mutex mutex;
-  static std::unordered_map<AnsiString, const IFolder*> templates;
+  // Never destroyed, like the templates: trees made from them may outlive the statics.
+  static auto* templates = new std::unordered_map<AnsiString, const IFolder*>;
   const IFolder* found = nullptr;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    auto it = templates.find(key);
-    if (it == templates.end()) {
+    auto it = templates->find(key);
+    if (it == templates->end()) {
       found = MakeTreeTemplate(ParseSettingsDescription(text));
       if (!found) return nullptr;
-      templates.emplace(key, found);
+      templates->emplace(key, found);
     } else {
       found = it->second;
     }
