@@ -74,10 +74,7 @@ void TIBinaryValue::ExportPropsTo(Bytes* out) const {
   w.Wide(WideString());
   w.Int32(1);
   w.Text(FValue);
-  if (FDesc->propsTail.empty())
-    ExportPropsTail(out);
-  else
-    out->append(FDesc->propsTail);
+  AppendPropsTail(out);
 }
 
 void TIBinaryValue::ExportPropsTail(Bytes* out) const {

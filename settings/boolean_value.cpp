@@ -74,10 +74,7 @@ void TIBooleanValue::ExportPropsTo(Bytes* out) const {
   w.AsciiAsWide(FValue ? "+" : "-");
   w.Int32(1);
   w.Bool(FValue);
-  if (FDesc->propsTail.empty())
-    ExportPropsTail(out);
-  else
-    out->append(FDesc->propsTail);
+  AppendPropsTail(out);
 }
 
 void TIBooleanValue::ExportPropsTail(Bytes* out) const {

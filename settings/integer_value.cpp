@@ -123,10 +123,7 @@ void TIIntegerValue::ExportPropsTo(Bytes* out) const {
   w.AsciiAsWide(std::string_view(digits, static_cast<size_t>(end - digits)));
   w.Int32(1);
   w.Int32(FValue);
-  if (FDesc->propsTail.empty())
-    ExportPropsTail(out);
-  else
-    out->append(FDesc->propsTail);
+  AppendPropsTail(out);
 }
 
 void TIIntegerValue::ExportPropsTail(Bytes* out) const {

@@ -87,10 +87,7 @@ void TIStringValue::ExportPropsTo(Bytes* out) const {
   w.Wide(FValue);
   w.Int32(1);
   w.Wide(FValue);
-  if (FDesc->propsTail.empty())
-    ExportPropsTail(out);
-  else
-    out->append(FDesc->propsTail);
+  AppendPropsTail(out);
 }
 
 void TIStringValue::ExportPropsTail(Bytes* out) const {

@@ -175,6 +175,13 @@ class TIValue : public virtual IValue {
   ~TIValue() override = default;
   // Calls the set-value callback (when one is registered and mode > 0) with this value.
   void Report(int32_t reportToCallback, const void* data, size_t size) const;
+  // The props tail: the descriptor's kept bytes when it has them, else ExportPropsTail.
+  void AppendPropsTail(Bytes* out) const {
+    if (FDesc->propsTail.empty())
+      ExportPropsTail(out);
+    else
+      out->append(FDesc->propsTail);
+  }
   // The descriptor for a change: a private copy first when another value shares it.
   ValueDescriptor* MutableDescriptor();
 
