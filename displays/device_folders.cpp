@@ -8,6 +8,7 @@
 #include "displays/device_template.h"
 #include "displays/settings_id.h"
 #include "settings/appliance_mode.h"
+#include "settings/default_settings.h"
 #include "settings/description_parser.h"
 #include "settings/name_match.h"
 #include "settings/tree_template.h"
@@ -57,6 +58,8 @@ Ref<IFolder> CopyOfTemplate(const AnsiString& key, const WideString& text) {
       found = MakeTreeTemplate(ParseSettingsDescription(text));
       if (!found) return nullptr;
       templates->emplace(key, found);
+      // Stored device folders read later share these values' descriptors.
+      ShareTemplateDescriptors(found);
     } else {
       found = it->second;
     }

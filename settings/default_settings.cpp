@@ -1,6 +1,8 @@
 #include "settings/default_settings.h"
 
+#include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -109,6 +111,8 @@ struct RecordPartsHash {
   }
 };
 
+using PartsIndex = std::unordered_map<RecordParts, ValueDescriptor*, RecordPartsHash>;
+
 // The tree parsed from an edition's description, once per process; every default tree
 // is a copy of it, whose values share its values' descriptors. Never released (trees
 // may outlive the statics at exit) and never changed after it is built: copying and
@@ -116,24 +120,36 @@ struct RecordPartsHash {
 struct DefaultTemplate {
   const IFolder* root = nullptr;
   // The first of the template's values with those parts, per parts.
-  std::unordered_map<RecordParts, ValueDescriptor*, RecordPartsHash> byParts;
+  PartsIndex byParts;
 };
 
-void IndexRecordParts(const IFolder* f, DefaultTemplate* t) {
+void IndexRecordParts(const IFolder* f, PartsIndex* index) {
   for (int32_t i = 0; i < f->ValueCount(); ++i) {
     const auto* value = dynamic_cast<const TIValue*>(f->ValueAt(i));
     if (!value) continue;
     const ValueDescriptor& d = value->Descriptor();
     if (!d.recordHead.empty())
-      t->byParts.emplace(RecordParts{d.recordHead, d.propsTail}, const_cast<ValueDescriptor*>(&d));
+      index->emplace(RecordParts{d.recordHead, d.propsTail}, const_cast<ValueDescriptor*>(&d));
   }
-  for (int32_t i = 0; i < f->FolderCount(); ++i) IndexRecordParts(f->FolderAt(i), t);
+  for (int32_t i = 0; i < f->FolderCount(); ++i) IndexRecordParts(f->FolderAt(i), index);
+}
+
+// The descriptors of the other templates, added while readers may look them up.
+// Never destroyed, like the templates.
+struct OtherTemplates {
+  std::mutex mutex;
+  std::atomic<bool> any{false};
+  PartsIndex byParts;
+};
+OtherTemplates& Others() {
+  static auto* others = new OtherTemplates;
+  return *others;
 }
 
 const DefaultTemplate* BuildTemplate(CatalogueEdition edition) {
   auto* t = new DefaultTemplate;
   t->root = MakeTreeTemplate(ParseSettingsDescription(DefaultSettingsDescription(edition)));
-  IndexRecordParts(t->root, t);
+  IndexRecordParts(t->root, &t->byParts);
   return t;
 }
 
@@ -152,8 +168,22 @@ Ref<IFolder> CreateDefaultSettings(CatalogueEdition edition) { return TemplateOf
 
 ValueDescriptor* FindCatalogueDescriptor(std::string_view recordHead, std::string_view propsTail) {
   const auto& byParts = TemplateOf(CurrentCatalogueEdition()).byParts;
-  auto it = byParts.find(RecordParts{recordHead, propsTail});
-  return it == byParts.end() ? nullptr : it->second;
+  const RecordParts parts{recordHead, propsTail};
+  auto it = byParts.find(parts);
+  if (it != byParts.end()) return it->second;
+  OtherTemplates& others = Others();
+  if (!others.any.load(std::memory_order_acquire)) return nullptr;
+  std::lock_guard<std::mutex> lock(others.mutex);
+  auto other = others.byParts.find(parts);
+  return other == others.byParts.end() ? nullptr : other->second;
+}
+
+void ShareTemplateDescriptors(const IFolder* templateRoot) {
+  if (!templateRoot) return;
+  OtherTemplates& others = Others();
+  std::lock_guard<std::mutex> lock(others.mutex);
+  IndexRecordParts(templateRoot, &others.byParts);
+  others.any.store(true, std::memory_order_release);
 }
 
 Ref<IFolder> CreateDefaultSettings() { return CreateDefaultSettings(CurrentCatalogueEdition()); }

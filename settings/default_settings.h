@@ -45,7 +45,14 @@ Ref<IFolder> CreateDefaultSettings();
 // or null: a value read from a stored record shares it instead of a descriptor of its
 // own. Lives as long as the process. Safe for concurrent use; builds the template on
 // first use.
+// Values of the other templates (ShareTemplateDescriptors) are found the same way when
+// the edition's template has none with those parts.
 ValueDescriptor* FindCatalogueDescriptor(std::string_view recordHead, std::string_view propsTail);
+
+// Lets values read from stored records share the descriptors of another template's
+// values (MakeTreeTemplate: the device folders), found by their written parts as above.
+// The template must live as long as the process. Safe for concurrent use.
+void ShareTemplateDescriptors(const IFolder* templateRoot);
 
 // The default profile folders of an appliance tree. When root holds the category
 // "sourceProfiles" below "profiles" (recursive FindFolder for "profiles", then for

@@ -5,6 +5,7 @@
 #include "displays/device_folders.h"
 #include "displays/device_template.h"
 #include "settings/description_parser.h"
+#include "settings/tree_record.h"
 #include "displays/settings_id.h"
 #include "platform/env_wrapper.h"
 #include "settings/appliance_mode.h"
@@ -138,6 +139,30 @@ TEST(DeviceTemplateTest, CopiesHoldTheirOwnTemplateTextAndStayIndependent) {
   EXPECT_EQ(made[1]->Export(), second);
   EXPECT_EQ(CreateDeviceFolder(Devices(root).get(), "D4", "beamer", u"Fourth")->Export(),
             ParseSettingsDescription(DeviceTemplateText("D4", u"Fourth", "beamer"))->Export());
+}
+
+// A stored device value whose record is the template's (its current value aside) shares
+// the template value's descriptor, as stored catalogue values do; it writes back the
+// bytes it was read from.
+TEST(DeviceTemplateTest, StoredDeviceValuesShareTheTemplatesDescriptors) {
+  Ref<IFolder> root = TreeWithDevices();
+  Ref<IFolder> device = CreateDeviceFolder(Devices(root).get(), "D1", "beamer", u"First");
+  ASSERT_TRUE(device);
+  int32_t checked = 0;
+  for (int32_t i = 0; i < device->FolderCount(); ++i) {
+    IFolder* page = device->FolderAt(i);
+    for (int32_t j = 0; j < page->ValueCount(); ++j) {
+      auto* made = dynamic_cast<TIValue*>(page->ValueAt(j));
+      ASSERT_TRUE(made);
+      const Bytes record = made->Export();
+      Ref<IValue> back = ReadValueRecord(record);
+      ASSERT_TRUE(back) << made->ID();
+      EXPECT_EQ(&dynamic_cast<TIValue&>(*back).Descriptor(), &made->Descriptor()) << made->ID();
+      EXPECT_EQ(back->Export(), record) << made->ID();
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
 }
 
 TEST(DeviceTemplateTest, NamesThatTheDescriptionCannotHold) {
