@@ -26,7 +26,7 @@ bool TIBinaryValue::QueryInterface(const Guid& iid) const {
 void TIBinaryValue::SetValue(const Bytes& value, int32_t reportToCallback) {
   if (reportToCallback == kReportAlways || value != FValue) {
     FValue = value;
-    NoteTreeChange();
+    NoteValueChange(this);
     Report(reportToCallback, FValue.data(), FValue.size());
   }
 }

@@ -25,7 +25,7 @@ bool TIBooleanValue::QueryInterface(const Guid& iid) const {
 void TIBooleanValue::SetValue(bool value, int32_t reportToCallback) {
   if (reportToCallback == kReportAlways || value != FValue) {
     FValue = value;
-    NoteTreeChange();
+    NoteValueChange(this);
     const int32_t data = FValue ? 1 : 0;
     Report(reportToCallback, &data, sizeof(data));
   }

@@ -39,6 +39,14 @@ namespace orl {
 class IProfileRoot;
 class IProfile;
 
+// Where a value's record lies in a written tree record: the bytes of out from offset,
+// size long (inside the byte string that nests it).
+struct ValueSpot {
+  const IValue* value;
+  size_t offset;
+  size_t size;
+};
+
 // Folder kind names.
 inline constexpr char kKindFolder[] = "folder";
 inline constexpr char kKindDevice[] = "device";
@@ -104,6 +112,9 @@ class IFolder : public virtual IInterface {
   virtual Bytes Export() const = 0;
   // Appends the same record to *out (Export without a byte string of its own).
   virtual void ExportTo(Bytes* out) const = 0;
+  // The same, noting in *spots (when not null) where each value's record went, in the
+  // order they are written.
+  virtual void ExportTo(Bytes* out, std::vector<ValueSpot>* spots) const = 0;
   // False for every folder.
   virtual bool IsOpenCLNeeded() const = 0;
   // A new tree with the kinds, fields, props, children and current values of this
@@ -283,7 +294,8 @@ class TIFolder : public virtual IFolder {
   // Appends the props record to *out; the same bytes as ExportProps.
   virtual void ExportPropsTo(Bytes* out) const { out->append(ExportProps()); }
 
-  void ExportTo(Bytes* out) const override;
+  void ExportTo(Bytes* out) const override { ExportTo(out, nullptr); }
+  void ExportTo(Bytes* out, std::vector<ValueSpot>* spots) const override;
 
  protected:
   // The fields of another folder, without its lists and run-time state (CopyTree).

@@ -71,7 +71,7 @@ bool TIIntegerValue::SetValue(int32_t value, int32_t reportToCallback) {
   if (!IsValidValue(value)) return false;
   if (reportToCallback == kReportAlways || value != FValue) {
     FValue = value;
-    NoteTreeChange();
+    NoteValueChange(this);
     Report(reportToCallback, &FValue, sizeof(FValue));
   }
   return true;

@@ -40,7 +40,7 @@ bool TIStringValue::SetValue(const WideString& value, int32_t reportToCallback) 
   if (!IsValidValue(value)) return false;
   if (reportToCallback == kReportAlways || value != FValue) {
     FValue = value;
-    NoteTreeChange();
+    NoteValueChange(this);
     Report(reportToCallback, FValue.data(), FValue.size() * sizeof(char16_t));
   }
   return true;

@@ -11,8 +11,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace orl {
+
+class IValue;
 
 inline std::atomic<uint64_t> gTreeChanges{0};
 // The part of those changes that alters which entry a search by id or name finds in a
@@ -25,6 +28,31 @@ inline void NoteTreeChange() { gTreeChanges.fetch_add(1, std::memory_order_acq_r
 inline void NoteTreeShapeChange() {
   gTreeShapeChanges.fetch_add(1, std::memory_order_acq_rel);
   NoteTreeChange();
+}
+
+// The last change that replaced one value's current value, with the count it raised
+// the changes to, so that a blob whose tree has seen only that change since it was
+// built can take the value's new record in place of a rebuild.
+struct ValueChange {
+  uint64_t count = 0;
+  const IValue* value = nullptr;
+};
+inline std::mutex gValueChangeLock;
+inline ValueChange gLastValueChange;
+
+// Counts a change of value's current value (and nothing else about it).
+inline void NoteValueChange(const IValue* value) {
+  std::lock_guard<std::mutex> guard(gValueChangeLock);
+  gLastValueChange = {gTreeChanges.fetch_add(1, std::memory_order_acq_rel) + 1, value};
+}
+
+// The value whose current value changed when that was the one change of any tree
+// since the count stood at since, with the count now; none (value null) otherwise.
+inline ValueChange SoleValueChangeSince(uint64_t since) {
+  std::lock_guard<std::mutex> guard(gValueChangeLock);
+  const uint64_t now = TreeChangeCount();
+  if (now != since + 1 || gLastValueChange.count != now) return ValueChange();
+  return gLastValueChange;
 }
 
 }  // namespace orl

@@ -130,7 +130,7 @@ Bytes TIFolder::Export() const {
   return out;
 }
 
-void TIFolder::ExportTo(Bytes* out) const {
+void TIFolder::ExportTo(Bytes* out, std::vector<ValueSpot>* spots) const {
   RecordWriter w(out);
   const FolderDescriptor& d = *FDesc;
   w.Text(d.type);
@@ -151,7 +151,7 @@ void TIFolder::ExportTo(Bytes* out) const {
   if (withFolders) {
     for (const Ref<IFolder>& f : FFolders) {
       const size_t mark = w.BeginNested();
-      f->ExportTo(out);
+      f->ExportTo(out, spots);
       w.EndNested(mark);
     }
   }
@@ -160,6 +160,7 @@ void TIFolder::ExportTo(Bytes* out) const {
     const size_t mark = w.BeginNested();
     v->ExportTo(out);
     w.EndNested(mark);
+    if (spots) spots->push_back({v.get(), mark + 4, out->size() - mark - 4});
   }
 }
 

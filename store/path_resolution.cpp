@@ -61,21 +61,15 @@ class PathKeys {
 
   // Folds a path of at most kInline code units into inline_ with its parts.
   void FoldInline(std::u16string_view path) {
-    uint32_t h = FoldedName::kHashStart;
+    // The separator folds to itself.
+    for (size_t i = 0; i < path.size(); ++i) inline_[i] = FoldNameChar(path[i]);
     size_t begin = 0;
     for (size_t i = 0; i < path.size(); ++i) {
-      const char16_t c = path[i];
-      if (c == u'\\') {
-        AddHashed(begin, i - begin, h);
-        begin = i + 1;
-        h = FoldedName::kHashStart;
-        continue;
-      }
-      const char16_t f = FoldNameChar(c);
-      inline_[i] = f;
-      h = FoldedName::HashStep(h, f);
+      if (inline_[i] != u'\\') continue;
+      Add(inline_, begin, i - begin);
+      begin = i + 1;
     }
-    AddHashed(begin, path.size() - begin, h);
+    Add(inline_, begin, path.size() - begin);
   }
   void AddHashed(size_t begin, size_t size, uint32_t hash) {
     if (size == 0) anyEmpty_ = true;

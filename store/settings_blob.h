@@ -16,8 +16,10 @@ Bytes BuildSettingsBlob(const TSettingsHandle& handle);
 // The same bytes, kept by the handle: the blob of the last save or export is reused,
 // with the current revision written into its header, while no settings tree has changed
 // since it was built (TreeChangeCount), the handle holds the same tree and the display
-// marker is as it was; otherwise it is built anew. The reference is valid until the
-// next call for the handle. The caller holds the handle's lock.
+// marker is as it was. When the one change since then set a value whose record keeps
+// its size, that record is written over the old one in place. Otherwise it is built
+// anew. The reference is valid until the next call for the handle. The caller holds the
+// handle's lock.
 const Bytes& CurrentSettingsBlob(TSettingsHandle& handle);
 
 }  // namespace orl

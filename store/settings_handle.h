@@ -26,6 +26,7 @@ struct LastSettingsBlob {
   uint64_t treeChanges = 0;       // TreeChangeCount() before it was built
   bool markerMatters = false;     // whether the display marker changes its bytes
   bool withoutDisplays = false;   // whether the marker was there then
+  std::vector<ValueSpot> spots;   // where each value's record lies in bytes
 };
 
 // The ids of the folders at the root of each stored copy's tree as the load found

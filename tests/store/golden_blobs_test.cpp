@@ -225,6 +225,11 @@ TEST(ReusedBlob, FollowsEveryChange) {
   const Change changes[] = {
       {"integer", [&] { As<IIntegerValue>(kinds->FindValue("number", false))->SetValue_(7); }},
       {"string", [&] { As<IStringValue>(kinds->FindValue("text", false))->SetValue_(u"x"); }},
+      {"string of the same length", [&] { As<IStringValue>(kinds->FindValue("text", false))->SetValue_(u"y"); }},
+      {"two values", [&] {
+         As<IIntegerValue>(kinds->FindValue("number", false))->SetValue_(11);
+         As<IStringValue>(kinds->FindValue("text", false))->SetValue_(u"z");
+       }},
       {"boolean", [&] { As<IBooleanValue>(kinds->FindFolder("profile1", true)->FindValue("activeProfile", false))->SetValue_(true); }},
       {"binary", [&] { As<IBinaryValue>(kinds->FindValue("bytes", false))->SetValue_(Bytes("z", 1)); }},
       {"assign", [&] { As<IIntegerValue>(kinds->FindValue("number", false))->AssignValue(
