@@ -22,26 +22,32 @@ bool SameName(const WideString& a, const AnsiString& b) { return NameKey(a).Matc
 // Ids are nearly always ASCII, which maps one byte to one code unit in every 8-bit code
 // page; the text is converted only when a byte above 0x7F appears.
 bool FoldedName::MatchesAnsi(const AnsiString& s) const {
-  for (size_t i = 0;; ++i) {
-    if (i == s.size()) return i == n_;
-    const unsigned char c = static_cast<unsigned char>(s[i]);
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t size = s.size();
+  const char16_t* key = p_;
+  const size_t n = n_;
+  const size_t common = size < n ? size : n;
+  for (size_t i = 0; i < common; ++i) {
+    const unsigned c = bytes[i];
     if (c >= 0x80) return Matches(AnsiToWide(s));
-    if (i >= n_ || FoldNameChar(c) != p_[i]) return false;
+    if (FoldAsciiChar(c) != key[i]) return false;
   }
+  if (size == n) return true;
+  // The key's characters are all matched by ASCII bytes, each standing for one: an
+  // ASCII byte after them makes the text longer than the key, a byte above 0x7F may
+  // stand for nothing at all.
+  return size > n && bytes[n] >= 0x80 && Matches(AnsiToWide(s));
 }
 
 uint32_t FoldedHash(const WideString& s) {
-  uint32_t h = FoldedName::kHashStart;
-  for (char16_t c : s) h = FoldedName::HashStep(h, FoldNameChar(c));
-  return h;
+  return FoldedName::HashOf(s.size(), [&s](size_t i) { return FoldNameChar(s[i]); });
 }
 
 uint32_t FoldedHash(const AnsiString& s) {
   for (unsigned char c : s)
     if (c >= 0x80) return FoldedHash(AnsiToWide(s));
-  uint32_t h = FoldedName::kHashStart;
-  for (unsigned char c : s) h = FoldedName::HashStep(h, FoldNameChar(c));
-  return h;
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(s.data());
+  return FoldedName::HashOf(s.size(), [bytes](size_t i) { return FoldAsciiChar(bytes[i]); });
 }
 
 void NameKey::Fold(std::u16string_view key) {

@@ -11,8 +11,13 @@
 
 namespace orl {
 
+// An ASCII character folded without a branch on its letter case (names mix cases in
+// no pattern a predictor learns).
+inline char16_t FoldAsciiChar(unsigned c) {
+  return static_cast<char16_t>(c + (static_cast<unsigned>(c - u'A' < 26u) << 5));
+}
 inline char16_t FoldNameChar(char16_t c) {
-  if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
+  if (c < 0x80) return FoldAsciiChar(c);
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 32);
   return c;
 }
@@ -33,13 +38,19 @@ class FoldedName {
   bool empty() const { return n_ == 0; }
   // The hash of the folded characters (FoldedHash of every text that matches).
   uint32_t hash() const { return hash_; }
-  // FNV-1a over the folded code units.
-  static constexpr uint32_t kHashStart = 2166136261u;
-  static constexpr uint32_t HashStep(uint32_t h, char16_t folded) { return (h ^ folded) * 16777619u; }
-  static uint32_t HashFolded(const char16_t* folded, size_t size) {
-    uint32_t h = kHashStart;
-    for (size_t i = 0; i < size; ++i) h = HashStep(h, folded[i]);
+  // FNV-1a over the folded code units taken two at a time (half the chain of
+  // multiplications a unit at a time would have); folded(i) gives unit i.
+  template <class Folded>
+  static uint32_t HashOf(size_t size, Folded&& folded) {
+    uint32_t h = 2166136261u;
+    size_t i = 0;
+    for (; i + 1 < size; i += 2)
+      h = (h ^ (static_cast<uint32_t>(folded(i)) | static_cast<uint32_t>(folded(i + 1)) << 16)) * 16777619u;
+    if (i < size) h = (h ^ folded(i)) * 16777619u;
     return h;
+  }
+  static uint32_t HashFolded(const char16_t* folded, size_t size) {
+    return HashOf(size, [folded](size_t i) { return folded[i]; });
   }
   // An 8-bit text never has fewer bytes than the code units it stands for.
   bool Matches(const AnsiString& s) const { return s.size() >= n_ && MatchesAnsi(s); }

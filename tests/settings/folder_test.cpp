@@ -64,7 +64,32 @@ TEST(FolderSearch, CaseFoldingOfAsciiAndLatin1) {
   EXPECT_EQ(Ids(*root), "x1,x2");
 }
 
+// Long lists are searched through a hash index: the hash of every id and name must
+// agree with that of every key that matches it, whatever its length and case.
+TEST(FolderSearch, IndexedListsFindEveryEntryByIdAndName) {
+  auto root = Folder("root");
+  const AnsiString ids[] = {"a", "Bc", "cDe", "defG", "efghI", "FGHIJK", "ghijklM", "hIjKlMnO", "ijklmnopq"};
+  for (const AnsiString& id : ids) root->AddFolder(Folder(id, AnsiToWide("name " + id)));
+  root->AddFolder(Folder("latin", u"\u00c4rger \u00dcber"));
+  root->AddValue(Int("last", 0));
+  for (int i = 0; i < 9; ++i) root->AddValue(Int(ids[i], i));
+  for (const AnsiString& id : ids) {
+    AnsiString upper = id;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_TRUE(root->FindFolder(upper, false)) << id;
+    EXPECT_EQ(root->FindFolder(upper, false)->GetID(), id);
+    EXPECT_EQ(root->FindFolder("NAME " + upper, false)->GetID(), id);
+    ASSERT_TRUE(root->FindValue(upper, false)) << id;
+    EXPECT_EQ(root->FindValue(upper, false)->ID(), id);
+  }
+  EXPECT_EQ(root->FindFolder(WideToAnsi(u"\u00e4RGER \u00fcBER"), false)->GetID(), "latin");
+  EXPECT_EQ(root->FindFolder("ijklmnop", false), nullptr);
+  EXPECT_EQ(root->FindFolder("ijklmnopqr", false), nullptr);
+}
+
 TEST(FolderSearch, NameMatchingFoldsOnlyLetters) {
+  EXPECT_EQ(FoldNameChar(u'@'), u'@');  // 'A' - 1
+  EXPECT_EQ(FoldNameChar(u'A'), u'a');
   EXPECT_EQ(FoldNameChar(u'Z'), u'z');
   EXPECT_EQ(FoldNameChar(u'\u00de'), u'\u00fe');
   EXPECT_EQ(FoldNameChar(u'\u00d7'), u'\u00d7');
