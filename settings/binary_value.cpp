@@ -2,6 +2,7 @@
 #include "settings/tree_changes.h"
 #include "settings/tree_record.h"
 #include "settings/value.h"
+#include "settings/value_props.h"
 
 namespace orl {
 
@@ -44,22 +45,14 @@ Ref<IValue> TIBinaryValue::Duplicate() const {
 }
 
 Ref<IValue> TIBinaryValue::ReadShared(std::string_view recordHead, std::string_view props) {
-  RecordReader r(props);
-  WideString asText;
-  Bytes value;
-  int32_t version = 0;
-  if (!(r.Wide(&asText) && r.Int32(&version) && version == 1 && r.Text(&value))) return nullptr;
-  ValueDescriptor* d = FindCatalogueDescriptor(recordHead, props.substr(props.size() - r.Left()));
-  if (!d) return nullptr;
-  return MakeRef<TIBinaryValue>(Ref<BinaryValueDescriptor>(static_cast<BinaryValueDescriptor*>(d)), value);
+  return ReadSharedValue<TIBinaryValue, BinaryValueDescriptor, Bytes>(recordHead, props,
+                                               [](RecordReader& r, Bytes* v) { return r.Text(v); });
 }
 
 bool TIBinaryValue::ImportProps(const Bytes& data) {
   auto* d = static_cast<BinaryValueDescriptor*>(MutableDescriptor());
   RecordReader r(data);
-  WideString asText;
-  int32_t version = 0;
-  return r.Wide(&asText) && r.Int32(&version) && version == 1 && r.Text(&FValue) && r.Text(&d->neutral) &&
+  return ReadPropsStart(r) && r.Text(&FValue) && r.Text(&d->neutral) &&
          r.Text(&d->default_) && r.AtEnd();
 }
 

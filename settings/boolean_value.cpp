@@ -2,6 +2,7 @@
 #include "settings/tree_changes.h"
 #include "settings/tree_record.h"
 #include "settings/value.h"
+#include "settings/value_props.h"
 
 namespace orl {
 
@@ -44,22 +45,14 @@ Ref<IValue> TIBooleanValue::Duplicate() const {
 }
 
 Ref<IValue> TIBooleanValue::ReadShared(std::string_view recordHead, std::string_view props) {
-  RecordReader r(props);
-  WideString asText;
-  int32_t version = 0;
-  bool value = false;
-  if (!(r.Wide(&asText) && r.Int32(&version) && version == 1 && r.Bool(&value))) return nullptr;
-  ValueDescriptor* d = FindCatalogueDescriptor(recordHead, props.substr(props.size() - r.Left()));
-  if (!d) return nullptr;
-  return MakeRef<TIBooleanValue>(Ref<BooleanValueDescriptor>(static_cast<BooleanValueDescriptor*>(d)), value);
+  return ReadSharedValue<TIBooleanValue, BooleanValueDescriptor, bool>(recordHead, props,
+                                               [](RecordReader& r, bool* v) { return r.Bool(v); });
 }
 
 bool TIBooleanValue::ImportProps(const Bytes& data) {
   auto* d = static_cast<BooleanValueDescriptor*>(MutableDescriptor());
   RecordReader r(data);
-  WideString asText;
-  int32_t version = 0;
-  return r.Wide(&asText) && r.Int32(&version) && version == 1 && r.Bool(&FValue) && r.Int32(&d->neutral) &&
+  return ReadPropsStart(r) && r.Bool(&FValue) && r.Int32(&d->neutral) &&
          r.Bool(&d->default_) && r.AtEnd();
 }
 

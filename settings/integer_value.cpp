@@ -7,6 +7,7 @@
 #include "settings/tree_changes.h"
 #include "settings/tree_record.h"
 #include "settings/value.h"
+#include "settings/value_props.h"
 
 namespace orl {
 
@@ -89,22 +90,15 @@ Ref<IValue> TIIntegerValue::Duplicate() const {
 }
 
 Ref<IValue> TIIntegerValue::ReadShared(std::string_view recordHead, std::string_view props) {
-  RecordReader r(props);
-  WideString asText;
-  int32_t version = 0, value = 0;
-  if (!(r.Wide(&asText) && r.Int32(&version) && version == 1 && r.Int32(&value))) return nullptr;
-  ValueDescriptor* d = FindCatalogueDescriptor(recordHead, props.substr(props.size() - r.Left()));
-  if (!d) return nullptr;
-  return MakeRef<TIIntegerValue>(Ref<IntegerValueDescriptor>(static_cast<IntegerValueDescriptor*>(d)), value);
+  return ReadSharedValue<TIIntegerValue, IntegerValueDescriptor, int32_t>(recordHead, props,
+                                               [](RecordReader& r, int32_t* v) { return r.Int32(v); });
 }
 
 bool TIIntegerValue::ImportProps(const Bytes& data) {
   auto* d = static_cast<IntegerValueDescriptor*>(MutableDescriptor());
   RecordReader r(data);
-  WideString asText;
   AnsiString range;
-  int32_t version = 0;
-  if (!(r.Wide(&asText) && r.Int32(&version) && version == 1 && r.Int32(&FValue) && r.Text(&range))) return false;
+  if (!(ReadPropsStart(r) && r.Int32(&FValue) && r.Text(&range))) return false;
   d->SetRange(range);
   return r.Int32(&d->neutral) && r.Int32(&d->default_) && r.AtEnd();
 }

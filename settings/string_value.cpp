@@ -2,6 +2,7 @@
 #include "settings/tree_changes.h"
 #include "settings/tree_record.h"
 #include "settings/value.h"
+#include "settings/value_props.h"
 
 namespace orl {
 
@@ -58,21 +59,14 @@ Ref<IValue> TIStringValue::Duplicate() const {
 }
 
 Ref<IValue> TIStringValue::ReadShared(std::string_view recordHead, std::string_view props) {
-  RecordReader r(props);
-  WideString asText, value;
-  int32_t version = 0;
-  if (!(r.Wide(&asText) && r.Int32(&version) && version == 1 && r.Wide(&value))) return nullptr;
-  ValueDescriptor* d = FindCatalogueDescriptor(recordHead, props.substr(props.size() - r.Left()));
-  if (!d) return nullptr;
-  return MakeRef<TIStringValue>(Ref<StringValueDescriptor>(static_cast<StringValueDescriptor*>(d)), value);
+  return ReadSharedValue<TIStringValue, StringValueDescriptor, WideString>(recordHead, props,
+                                               [](RecordReader& r, WideString* v) { return r.Wide(v); });
 }
 
 bool TIStringValue::ImportProps(const Bytes& data) {
   auto* d = static_cast<StringValueDescriptor*>(MutableDescriptor());
   RecordReader r(data);
-  WideString asText;
-  int32_t version = 0;
-  return r.Wide(&asText) && r.Int32(&version) && version == 1 && r.Wide(&FValue) && r.Wide(&d->range) &&
+  return ReadPropsStart(r) && r.Wide(&FValue) && r.Wide(&d->range) &&
          r.Wide(&d->neutral) && r.Wide(&d->default_) && r.AtEnd();
 }
 
