@@ -7,6 +7,7 @@
 #include "platform/env_wrapper.h"
 #include "settings/description_parser.h"
 #include "settings/tree_record.h"
+#include "tests/settings/display_marker_env.h"
 #include "tests/settings/model_builders.h"
 
 namespace orl {
@@ -19,6 +20,7 @@ using test::Folder;
 using test::Hex;
 using test::IdFolder;
 using test::Int;
+using test::MarkerEnv;
 using test::Str;
 
 Bytes Le32(int32_t v) {
@@ -301,16 +303,6 @@ TEST(TreeRecord, NestingIsBounded) {
   EXPECT_EQ(ReadFolderRecord(NestedChain(kMaxTreeDepth + 1), nullptr), nullptr);
   EXPECT_EQ(ReadFolderRecord(NestedChain(20000), nullptr), nullptr);
 }
-
-// Reports the display marker in the library's folder, and nothing else.
-class MarkerEnv : public EnvWrapper {
- public:
-  bool marker = false;
-  WideString ModuleFolder() override { return u"modfolder"; }
-  bool FileExists(const WideString& path) override {
-    return marker && path == WideString(u"modfolder") + PathSeparator() + u"dontSaveDisplays";
-  }
-};
 
 TEST(TreeRecord, DisplayMarkerLeavesOutTheDeviceFolders) {
   MarkerEnv env;

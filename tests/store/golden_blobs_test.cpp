@@ -22,10 +22,13 @@
 #include "store/save_settings.h"
 #include "store/settings_blob.h"
 #include "store/stored_copies.h"
+#include "tests/settings/display_marker_env.h"
 #include "tests/store/store_test_support.h"
 
 namespace orl {
 namespace {
+
+using test::MarkerEnv;
 
 constexpr int64_t kRevision = 0x0102030405060708;
 
@@ -183,16 +186,6 @@ TEST_P(GoldenBlobs, BlobExportAndSaveGiveTheCheckedInBytes) {
   LocalFree(data);
   EXPECT_TRUE(exported == next) << g.file << " export after save: " << FirstDifference(exported, next);
 }
-
-// Reports the display marker in the library's folder when asked to.
-class MarkerEnv : public EnvWrapper {
- public:
-  bool marker = false;
-  WideString ModuleFolder() override { return u"modfolder"; }
-  bool FileExists(const WideString& path) override {
-    return marker && path == WideString(u"modfolder") + PathSeparator() + u"dontSaveDisplays";
-  }
-};
 
 Bytes Exported(TSettingsHandle& handle) {
   void* data = nullptr;
