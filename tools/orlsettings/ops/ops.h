@@ -70,6 +70,9 @@ std::string NeedText(const Json& args, const char* name);
 // Ends a changing operation with a refusal (exit 1) when its save did not reach the
 // settings file, saying where the change went instead.
 void RequireSaved(Session& s);
+// The usual end of a changing operation: RequireSaved, then doc with the settings'
+// revision added as "revision".
+Json Saved(Session& s, Json doc);
 
 // The families; each appends its operations.
 void AddValueOperations(std::vector<Operation>* ops);

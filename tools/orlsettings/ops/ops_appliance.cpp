@@ -20,12 +20,6 @@ orlHandle ApplianceHandle(Session& s) {
   return s.handle();
 }
 
-Json Saved(Session& s, Json doc) {
-  RequireSaved(s);
-  doc["revision"] = s.Revision();
-  return doc;
-}
-
 std::string Category(const std::string& id) { return id.substr(0, id.find('_')); }
 
 Json Categories(Session& s, const Json&) {

@@ -32,6 +32,8 @@ std::vector<std::string> EnumNames(Call&& call) {
 
 [[noreturn]] void NoGroup(const std::string& group) { Refuse("No profile group " + Quote(group) + " exists."); }
 
+// For results of operations that change nothing stored, or that checked their save
+// before reading the result back.
 Json WithRevision(Session& s, Json doc) {
   doc["revision"] = s.Revision();
   return doc;
@@ -120,8 +122,7 @@ Json DeleteGroup(Session& s, const Json& args) {
     }
     NoGroup(group);
   }
-  RequireSaved(s);
-  return WithRevision(s, {{"group", group}});
+  return Saved(s, {{"group", group}});
 }
 
 Json AddProfile(Session& s, const Json& args) {
@@ -151,8 +152,7 @@ Json CopyProfile(Session& s, const Json& args) {
     if (GetLastError() == ERROR_FILE_NOT_FOUND) Refuse("No profile " + Quote(profile) + " exists in " + Quote(group) + ".");
     Refuse("The group " + Quote(group) + " already has a profile named " + Quote(name) + ".");
   }
-  RequireSaved(s);
-  return WithRevision(s, {{"group", group}, {"profile", name}});
+  return Saved(s, {{"group", group}, {"profile", name}});
 }
 
 Json RenameProfile(Session& s, const Json& args) {
@@ -166,8 +166,7 @@ Json RenameProfile(Session& s, const Json& args) {
     }
     Refuse("No profile " + Quote(profile) + " exists in " + Quote(group) + ".");
   }
-  RequireSaved(s);
-  return WithRevision(s, {{"group", group}, {"profile", profile}, {"name", name}});
+  return Saved(s, {{"group", group}, {"profile", profile}, {"name", name}});
 }
 
 Json DeleteProfile(Session& s, const Json& args) {
@@ -178,8 +177,7 @@ Json DeleteProfile(Session& s, const Json& args) {
     if (GetLastError() == ERROR_FILE_NOT_FOUND) Refuse("No profile " + Quote(profile) + " exists in " + Quote(group) + ".");
     Refuse("The last profile of a group cannot be deleted; delete-group dissolves the group instead.");
   }
-  RequireSaved(s);
-  return WithRevision(s, {{"group", group}, {"deleted", profile}});
+  return Saved(s, {{"group", group}, {"deleted", profile}});
 }
 
 Json Activate(Session& s, const Json& args) {

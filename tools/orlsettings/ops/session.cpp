@@ -135,4 +135,10 @@ void RequireSaved(Session& s) {
   Refuse("The change was not saved: neither the settings file " + Quote(s.file()) + " nor the registry copy could be written.");
 }
 
+Json Saved(Session& s, Json doc) {
+  RequireSaved(s);
+  doc["revision"] = s.Revision();
+  return doc;
+}
+
 }  // namespace orlcli
