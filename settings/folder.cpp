@@ -147,12 +147,16 @@ bool TIFolder::DeleteAllValues() {
 }
 
 void TIFolder::SetID(const AnsiString& id) {
-  MutableDescriptor()->id = id;
+  FolderDescriptor* d = MutableDescriptor();
+  d->id = id;
+  d->idHash.Forget();
   NoteTreeShapeChange();
 }
 
 void TIFolder::SetName(const WideString& name) {
-  MutableDescriptor()->name = name;
+  FolderDescriptor* d = MutableDescriptor();
+  d->name = name;
+  d->nameHash.Forget();
   NoteTreeShapeChange();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/env.h"
+#include "settings/name_match.h"
 #include "settings/shared_descriptor.h"
 
 namespace orl {
@@ -38,6 +39,8 @@ class FolderDescriptor final : public SharedDescriptor {
   bool profileable;
   // A plain folder's props record, kept as read.
   Bytes props;
+  // FoldedHash of id and of name.
+  KeptHash idHash, nameHash;
 };
 
 }  // namespace orl
