@@ -365,29 +365,20 @@ class TIBinaryValue final : public TIValue, public IBinaryValue {
   Bytes FValue;
 };
 
-template <>
-struct FastCast<IStringValue> {
+// The value kinds answer As<> through their own virtual accessor.
+template <class I, I* (IValue::*Accessor)() const>
+struct ValueKindCast {
   static constexpr bool kDefined = true;
   using From = IValue;
-  static IStringValue* Cast(const IValue* v) { return v->AsStringValue(); }
+  static I* Cast(const IValue* v) { return (v->*Accessor)(); }
 };
 template <>
-struct FastCast<IIntegerValue> {
-  static constexpr bool kDefined = true;
-  using From = IValue;
-  static IIntegerValue* Cast(const IValue* v) { return v->AsIntegerValue(); }
-};
+struct FastCast<IStringValue> : ValueKindCast<IStringValue, &IValue::AsStringValue> {};
 template <>
-struct FastCast<IBooleanValue> {
-  static constexpr bool kDefined = true;
-  using From = IValue;
-  static IBooleanValue* Cast(const IValue* v) { return v->AsBooleanValue(); }
-};
+struct FastCast<IIntegerValue> : ValueKindCast<IIntegerValue, &IValue::AsIntegerValue> {};
 template <>
-struct FastCast<IBinaryValue> {
-  static constexpr bool kDefined = true;
-  using From = IValue;
-  static IBinaryValue* Cast(const IValue* v) { return v->AsBinaryValue(); }
-};
+struct FastCast<IBooleanValue> : ValueKindCast<IBooleanValue, &IValue::AsBooleanValue> {};
+template <>
+struct FastCast<IBinaryValue> : ValueKindCast<IBinaryValue, &IValue::AsBinaryValue> {};
 
 }  // namespace orl
