@@ -107,11 +107,13 @@ for stage in "${stages[@]}"; do
       dir="$out/reliability-thread"
       echo "== concurrency tests under ThreadSanitizer"
       started=$SECONDS
-      if configure "$dir" thread && cmake --build "$dir" -j "$jobs" --target orl_reliability_tests orl_projector_tests; then
+      if configure "$dir" thread && cmake --build "$dir" -j "$jobs" --target orl_reliability_tests orl_projector_tests \
+        orl_settings_tests; then
         took "build"
-        # The threads of the reliability tests, and the lens-memory worker's own tests.
-        GTEST_FILTER='*ConcurrencyTest.*:LensMemoryStream.*:LensMemoryTest.*' \
-          "${no_aslr[@]}" ctest --test-dir "$dir" --output-on-failure -R '^(reliability|projector)$' \
+        # The threads of the reliability tests, the lens-memory worker's own tests, and
+        # the lookups of shared template descriptors while templates are shared.
+        GTEST_FILTER='*ConcurrencyTest.*:LensMemoryStream.*:LensMemoryTest.*:DefaultSettingsTest.SharedTemplates*' \
+          "${no_aslr[@]}" ctest --test-dir "$dir" --output-on-failure -R '^(reliability|projector|settings)$' \
           || fail "concurrency tests under TSan"
         took "tests"
         figures "$dir"

@@ -135,11 +135,15 @@ void IndexRecordParts(const IFolder* f, PartsIndex* index) {
 }
 
 // The descriptors of the other templates, added while readers may look them up.
-// Never destroyed, like the templates.
+// Readers take no lock: each addition builds a new index (the entries of the one before
+// and the new template's) and publishes it whole, so a reader sees either the index
+// before or the one after, never one being filled. Additions take the mutex among
+// themselves. No index is ever destroyed, since a reader may still be looking in a
+// superseded one; there is one per shared template, and the device code shares one
+// template per kind of device folder, a handful per process.
 struct OtherTemplates {
   std::mutex mutex;
-  std::atomic<bool> any{false};
-  PartsIndex byParts;
+  std::atomic<const PartsIndex*> byParts{nullptr};
 };
 OtherTemplates& Others() {
   static auto* others = new OtherTemplates;
@@ -171,19 +175,22 @@ ValueDescriptor* FindCatalogueDescriptor(std::string_view recordHead, std::strin
   const RecordParts parts{recordHead, propsTail};
   auto it = byParts.find(parts);
   if (it != byParts.end()) return it->second;
-  OtherTemplates& others = Others();
-  if (!others.any.load(std::memory_order_acquire)) return nullptr;
-  std::lock_guard<std::mutex> lock(others.mutex);
-  auto other = others.byParts.find(parts);
-  return other == others.byParts.end() ? nullptr : other->second;
+  const PartsIndex* others = Others().byParts.load(std::memory_order_acquire);
+  if (!others) return nullptr;
+  auto other = others->find(parts);
+  return other == others->end() ? nullptr : other->second;
 }
 
 void ShareTemplateDescriptors(const IFolder* templateRoot) {
   if (!templateRoot) return;
   OtherTemplates& others = Others();
   std::lock_guard<std::mutex> lock(others.mutex);
-  IndexRecordParts(templateRoot, &others.byParts);
-  others.any.store(true, std::memory_order_release);
+  // Only this thread publishes while it holds the mutex, so the index it copies is the
+  // latest.
+  const PartsIndex* before = others.byParts.load(std::memory_order_relaxed);
+  auto* next = before ? new PartsIndex(*before) : new PartsIndex;
+  IndexRecordParts(templateRoot, next);
+  others.byParts.store(next, std::memory_order_release);
 }
 
 Ref<IFolder> CreateDefaultSettings() { return CreateDefaultSettings(CurrentCatalogueEdition()); }

@@ -43,8 +43,8 @@ Ref<IFolder> CreateDefaultSettings();
 // The descriptor of a value of CurrentCatalogueEdition()'s template whose written record
 // head and props tail (ValueDescriptor::recordHead, propsTail) are exactly these bytes,
 // or null: a value read from a stored record shares it instead of a descriptor of its
-// own. Lives as long as the process. Safe for concurrent use; builds the template on
-// first use.
+// own. Lives as long as the process. Safe for concurrent use, also with
+// ShareTemplateDescriptors; builds the template on first use and takes no lock after.
 // Values of the other templates (ShareTemplateDescriptors) are found the same way when
 // the edition's template has none with those parts.
 ValueDescriptor* FindCatalogueDescriptor(std::string_view recordHead, std::string_view propsTail);

@@ -2,17 +2,20 @@
 // published tables (catalogue_tables.h) and the common properties of the texts.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "settings/appliance_mode.h"
 #include "settings/default_settings.h"
 #include "settings/description_parser.h"
 #include "settings/tree_record.h"
+#include "settings/tree_template.h"
 #include "tests/settings/catalogue_tables.h"
 
 namespace orl {
@@ -569,6 +572,61 @@ TEST(DefaultSettingsTest, StoredRangeOtherThanTheCataloguesIsKept) {
   EXPECT_EQ(As<IIntegerValue>(back)->ValueRange(), "0..1");
   EXPECT_FALSE(As<IIntegerValue>(back)->IsValidValue(2));
   EXPECT_EQ(back->Export(), narrower->Export());
+}
+
+// Templates shared one after another while other threads look up their values' parts:
+// a lookup finds the value's own descriptor or, before its template is shared, none;
+// once shared it stays found through later shares, and of two templates with a value of
+// the same parts the first one's descriptor is the one found.
+TEST(DefaultSettingsTest, SharedTemplatesAreFoundWhileOthersAreShared) {
+  static int run = 0;  // ids of their own on each run of the test in this process
+  const std::string prefix = "sharedRun" + std::to_string(++run) + "_";
+  constexpr int kTemplates = 4, kValues = 24;
+  struct Lookup {
+    const ValueDescriptor* want;
+    int sharedBy;  // the template whose share makes it found
+  };
+  std::vector<const IFolder*> templates;
+  std::vector<Lookup> lookups;
+  for (int t = 0; t < kTemplates; ++t) {
+    WideString text = W("[folder\\" + prefix + std::to_string(t) + "\\t\\Tab\\1\\1\\help]");
+    for (int v = 0; v < kValues; ++v)
+      text += W("<integer\\" + prefix + std::to_string(t) + "_" + std::to_string(v) + "\\v\\help\\0\\0..9\\-1\\0>");
+    text += W("<integer\\" + prefix + "common\\c\\help\\0\\0..9\\-1\\0>[/folder]");
+    const IFolder* root = MakeTreeTemplate(ParseSettingsDescription(text));
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->ValueCount(), kValues + 1);
+    templates.push_back(root);
+    for (int v = 0; v < kValues; ++v)
+      lookups.push_back({&dynamic_cast<const TIValue*>(root->ValueAt(v))->Descriptor(), t});
+  }
+  const ValueDescriptor& common = dynamic_cast<const TIValue*>(templates[0]->ValueAt(kValues))->Descriptor();
+  const ValueDescriptor& laterCommon = dynamic_cast<const TIValue*>(templates[1]->ValueAt(kValues))->Descriptor();
+  ASSERT_EQ(common.recordHead, laterCommon.recordHead);
+  ASSERT_EQ(common.propsTail, laterCommon.propsTail);
+  lookups.push_back({&common, 0});
+
+  std::atomic<int> shared{0};  // templates shared so far
+  std::atomic<int> wrong{0};
+  auto look = [&] {
+    for (;;) {
+      const int before = shared.load();
+      for (const Lookup& l : lookups) {
+        const ValueDescriptor* found = FindCatalogueDescriptor(l.want->recordHead, l.want->propsTail);
+        if (found ? found != l.want : l.sharedBy < before) wrong.fetch_add(1);
+      }
+      if (before == kTemplates) return;
+    }
+  };
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 4; ++i) readers.emplace_back(look);
+  for (const IFolder* t : templates) {
+    ShareTemplateDescriptors(t);
+    shared.fetch_add(1);
+  }
+  for (std::thread& r : readers) r.join();
+  EXPECT_EQ(wrong.load(), 0);
+  for (const Lookup& l : lookups) EXPECT_EQ(FindCatalogueDescriptor(l.want->recordHead, l.want->propsTail), l.want);
 }
 
 TEST(DefaultSettingsTest, DescriptionStartsWithTheInlineRootAndDevices) {
