@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "settings/appliance_mode.h"
 #include "settings/description_parser.h"
@@ -139,11 +141,12 @@ void IndexRecordParts(const IFolder* f, PartsIndex* index) {
 // and the new template's) and publishes it whole, so a reader sees either the index
 // before or the one after, never one being filled. Additions take the mutex among
 // themselves. No index is ever destroyed, since a reader may still be looking in a
-// superseded one; there is one per shared template, and the device code shares one
-// template per kind of device folder, a handful per process.
+// superseded one: `built` keeps them all; there is one per shared template, and the
+// device code shares one template per kind of device folder, a handful per process.
 struct OtherTemplates {
   std::mutex mutex;
   std::atomic<const PartsIndex*> byParts{nullptr};
+  std::vector<std::unique_ptr<const PartsIndex>> built;  // under mutex; readers never look here
 };
 OtherTemplates& Others() {
   static auto* others = new OtherTemplates;
@@ -188,9 +191,10 @@ void ShareTemplateDescriptors(const IFolder* templateRoot) {
   // Only this thread publishes while it holds the mutex, so the index it copies is the
   // latest.
   const PartsIndex* before = others.byParts.load(std::memory_order_relaxed);
-  auto* next = before ? new PartsIndex(*before) : new PartsIndex;
-  IndexRecordParts(templateRoot, next);
-  others.byParts.store(next, std::memory_order_release);
+  auto next = before ? std::make_unique<PartsIndex>(*before) : std::make_unique<PartsIndex>();
+  IndexRecordParts(templateRoot, next.get());
+  others.built.push_back(std::move(next));
+  others.byParts.store(others.built.back().get(), std::memory_order_release);
 }
 
 Ref<IFolder> CreateDefaultSettings() { return CreateDefaultSettings(CurrentCatalogueEdition()); }

@@ -597,6 +597,9 @@ TEST(DefaultSettingsTest, SharedTemplatesAreFoundWhileOthersAreShared) {
     ASSERT_TRUE(root);
     ASSERT_EQ(root->ValueCount(), kValues + 1);
     templates.push_back(root);
+    // A shared template lives as long as the process.
+    static auto* kept = new std::vector<const IFolder*>;
+    kept->push_back(root);
     for (int v = 0; v < kValues; ++v)
       lookups.push_back({&dynamic_cast<const TIValue*>(root->ValueAt(v))->Descriptor(), t});
   }
