@@ -147,16 +147,12 @@ bool TIFolder::DeleteAllValues() {
 }
 
 void TIFolder::SetID(const AnsiString& id) {
-  FolderDescriptor* d = MutableDescriptor();
-  d->id = id;
-  d->idHash.Forget();
+  MutableDescriptor()->id = id;
   NoteTreeShapeChange();
 }
 
 void TIFolder::SetName(const WideString& name) {
-  FolderDescriptor* d = MutableDescriptor();
-  d->name = name;
-  d->nameHash.Forget();
+  MutableDescriptor()->name = name;
   NoteTreeShapeChange();
 }
 

@@ -62,9 +62,6 @@ class IFolder : public virtual IInterface {
 
   virtual const AnsiString& GetID() const = 0;
   virtual const WideString& GetName() const = 0;
-  // FoldedHash(GetID()) and FoldedHash(GetName()), kept with the descriptor.
-  virtual uint32_t IdHash() const = 0;
-  virtual uint32_t NameHash() const = 0;
   // Folder kind name (kKind...; a folder read with an unknown kind keeps that name).
   virtual const AnsiString& Type_() const = 0;
   virtual const AnsiString& TabName() const = 0;
@@ -239,8 +236,6 @@ class TIFolder : public virtual IFolder {
 
   const AnsiString& GetID() const override { return FDesc->id; }
   const WideString& GetName() const override { return FDesc->name; }
-  uint32_t IdHash() const override { return FDesc->idHash.Of(FDesc->id); }
-  uint32_t NameHash() const override { return FDesc->nameHash.Of(FDesc->name); }
   const AnsiString& Type_() const override { return FDesc->type; }
   const AnsiString& TabName() const override { return FDesc->tabName; }
   int32_t TabVersion() const override { return FDesc->tabVersion; }

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "platform/env.h"
-#include "settings/name_match.h"
 #include "settings/shared_descriptor.h"
 
 namespace orl {
@@ -39,8 +38,6 @@ class FolderDescriptor final : public SharedDescriptor {
   bool profileable;
   // A plain folder's props record, kept as read.
   Bytes props;
-  // FoldedHash of id and of name.
-  KeptHash idHash, nameHash;
 };
 
 }  // namespace orl

@@ -50,49 +50,46 @@ IValue* ValueSearch(const IFolder& f, FoldedName key, bool recursive, const IFol
 // Lists shorter than this are compared one by one: cheaper than an index.
 constexpr size_t kIndexFrom = 8;
 
-const AnsiString& IdOf(const IFolder& f) { return f.GetID(); }
-const WideString& NameOf(const IFolder& f) { return f.GetName(); }
-const AnsiString& IdOf(const IValue& v) { return v.ID(); }
-const AnsiString& NameOf(const IValue& v) { return v.Name(); }
-
-// The first entry of a folder's own list (folders or values) whose id or display name
-// matches key; a long list is searched through its index (ownIndex() gives it, made
-// on first use).
-template <class Entry, class OwnIndexOf>
-Entry* FindOwnEntry(const std::vector<Ref<Entry>>& list, FoldedName key, OwnIndexOf&& ownIndex) {
-  if (key.empty()) return nullptr;
-  auto matches = [&](const Entry& e) { return key.Matches(IdOf(e)) || key.Matches(NameOf(e)); };
-  if (list.size() < kIndexFrom) {
-    for (const Ref<Entry>& e : list)
-      if (matches(*e)) return e.get();
-    return nullptr;
-  }
-  OwnIndex& own = ownIndex();
-  const uint64_t shape = TreeShapeChangeCount();
-  if (own.builtAt != shape) {
-    own.entries.Build(
-        static_cast<int32_t>(list.size()), [&](int32_t i) { return list[i]->IdHash(); },
-        [&](int32_t i) { return list[i]->NameHash(); });
-    own.builtAt = shape;
-  }
-  const int32_t i = own.entries.Find(key.hash(), [&](int32_t i) { return matches(*list[i]); });
-  return i < 0 ? nullptr : list[i].get();
-}
-
 }  // namespace
 
 IFolder* TIFolder::FindOwnFolder(FoldedName key) const {
-  return FindOwnEntry(FFolders, key, [this]() -> OwnIndex& {
-    if (!index_) index_ = std::make_unique<OwnIndexes>();
-    return index_->folders;
-  });
+  if (key.empty()) return nullptr;
+  auto matches = [&](const IFolder* c) { return key.Matches(c->GetID()) || key.Matches(c->GetName()); };
+  if (FFolders.size() < kIndexFrom) {
+    for (const Ref<IFolder>& c : FFolders)
+      if (matches(c.get())) return c.get();
+    return nullptr;
+  }
+  if (!index_) index_ = std::make_unique<OwnIndexes>();
+  const uint64_t shape = TreeShapeChangeCount();
+  if (index_->foldersShape != shape) {
+    index_->folders.Build(
+        FolderCount(), [&](int32_t i) { return FoldedHash(FFolders[i]->GetID()); },
+        [&](int32_t i) { return FoldedHash(FFolders[i]->GetName()); });
+    index_->foldersShape = shape;
+  }
+  const int32_t i = index_->folders.Find(key.hash(), [&](int32_t i) { return matches(FFolders[i].get()); });
+  return i < 0 ? nullptr : FFolders[i].get();
 }
 
 IValue* TIFolder::FindOwnValue(FoldedName key) const {
-  return FindOwnEntry(FValues, key, [this]() -> OwnIndex& {
-    if (!index_) index_ = std::make_unique<OwnIndexes>();
-    return index_->values;
-  });
+  if (key.empty()) return nullptr;
+  auto matches = [&](const IValue* v) { return key.Matches(v->ID()) || key.Matches(v->Name()); };
+  if (FValues.size() < kIndexFrom) {
+    for (const Ref<IValue>& v : FValues)
+      if (matches(v.get())) return v.get();
+    return nullptr;
+  }
+  if (!index_) index_ = std::make_unique<OwnIndexes>();
+  const uint64_t shape = TreeShapeChangeCount();
+  if (index_->valuesShape != shape) {
+    index_->values.Build(
+        ValueCount(), [&](int32_t i) { return FoldedHash(FValues[i]->ID()); },
+        [&](int32_t i) { return FoldedHash(FValues[i]->Name()); });
+    index_->valuesShape = shape;
+  }
+  const int32_t i = index_->values.Find(key.hash(), [&](int32_t i) { return matches(FValues[i].get()); });
+  return i < 0 ? nullptr : FValues[i].get();
 }
 
 IFolder* FindFolderByKey(const IFolder& f, FoldedName key, bool recursive) {

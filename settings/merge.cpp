@@ -99,11 +99,10 @@ Ref<IFolder> FindNameInTarget(IFolder* T, OwnChildIndex& own, const WideString& 
 class FreshValueKeys {
  public:
   explicit FreshValueKeys(const IFolder* root) { AddBelow(*root); }
-  // Whether a value with the stored value's id may be in the tree.
-  bool MayHold(const IValue& stored) const { return hashes_.count(stored.IdHash()) != 0; }
+  bool MayHold(const AnsiString& id) const { return hashes_.count(FoldedHash(id)) != 0; }
   void Add(const IValue& v) {
-    hashes_.insert(v.IdHash());
-    hashes_.insert(v.NameHash());
+    hashes_.insert(FoldedHash(v.ID()));
+    hashes_.insert(FoldedHash(v.Name()));
   }
   // Every value of f and below.
   void AddBelow(const IFolder& f) {
@@ -260,7 +259,7 @@ class Merger {
     }
     for (int32_t i = 0; i < S->ValueCount(); ++i) {
       Ref<IValue> V = S->GetValue(i);
-      if (!keys_.MayHold(*V)) continue;
+      if (!keys_.MayHold(V->ID())) continue;
       Ref<IValue> target = T ? T->FindValue(V->ID(), true) : nullptr;
       if (!target) target = R_->FindValue(V->ID(), true);
       if (target) target->AssignValue(V.get());

@@ -4,7 +4,6 @@
 // stand for in the 8-bit code page (AnsiToWide).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -73,33 +72,6 @@ class FoldedName {
 // The hash a FoldedName of the text would have: texts that match a key hash as it does.
 uint32_t FoldedHash(const AnsiString& s);
 uint32_t FoldedHash(const WideString& s);
-
-// The folded hash of a descriptor's id or display name, worked out on first use and
-// kept. A copy starts empty (copies are made to be changed); whoever changes the text
-// calls Forget. Safe for concurrent readers of a shared descriptor: each works out the
-// same value.
-class KeptHash {
- public:
-  KeptHash() = default;
-  KeptHash(const KeptHash&) {}
-  KeptHash& operator=(const KeptHash&) {
-    Forget();
-    return *this;
-  }
-  template <class Text>
-  uint32_t Of(const Text& text) const {
-    const uint64_t kept = kept_.load(std::memory_order_relaxed);
-    if (kept & kKnown) return static_cast<uint32_t>(kept);
-    const uint32_t h = FoldedHash(text);
-    kept_.store(kKnown | h, std::memory_order_relaxed);
-    return h;
-  }
-  void Forget() { kept_.store(0, std::memory_order_relaxed); }
-
- private:
-  static constexpr uint64_t kKnown = uint64_t{1} << 32;
-  mutable std::atomic<uint64_t> kept_{0};
-};
 
 // A search key folded once for many comparisons; short keys need no allocation.
 class NameKey {

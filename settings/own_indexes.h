@@ -8,17 +8,13 @@
 
 namespace orl {
 
-// The index of one list.
-struct OwnIndex {
-  // TreeShapeChangeCount() when it was built; it is used only while the count is
-  // unchanged.
-  uint64_t builtAt = UINT64_MAX;
-  ChildIndex entries;
-};
-
 struct TIFolder::OwnIndexes {
-  OwnIndex folders;
-  OwnIndex values;
+  // TreeShapeChangeCount() when each index was built; an index is used only while the
+  // count is unchanged.
+  uint64_t foldersShape = UINT64_MAX;
+  uint64_t valuesShape = UINT64_MAX;
+  ChildIndex folders;
+  ChildIndex values;
 };
 
 }  // namespace orl

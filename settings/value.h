@@ -43,9 +43,6 @@ class IValue : public virtual IInterface {
   virtual bool IsKnown() const = 0;
   virtual const AnsiString& ID() const = 0;
   virtual const AnsiString& Name() const = 0;
-  // FoldedHash(ID()) and FoldedHash(Name()), kept with the descriptor.
-  virtual uint32_t IdHash() const = 0;
-  virtual uint32_t NameHash() const = 0;
   // Kind name: "string", "integer", "boolean", "binary" or the stored name of an unknown kind.
   virtual const AnsiString& Type_() const = 0;
   virtual const WideString& Help() const = 0;
@@ -148,8 +145,6 @@ class TIValue : public virtual IValue {
 
   const AnsiString& ID() const override { return FDesc->id; }
   const AnsiString& Name() const override { return FDesc->name; }
-  uint32_t IdHash() const override { return FDesc->idHash.Of(FDesc->id); }
-  uint32_t NameHash() const override { return FDesc->nameHash.Of(FDesc->name); }
   const WideString& Help() const override { return FDesc->help; }
   const AnsiString& Reserved() const override { return FDesc->reserved; }
   IFolder* GetParent() const override { return FParent; }

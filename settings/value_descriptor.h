@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/env.h"
-#include "settings/name_match.h"
 #include "settings/shared_descriptor.h"
 
 namespace orl {
@@ -35,8 +34,6 @@ class ValueDescriptor : public SharedDescriptor {
   AnsiString name;
   WideString help;
   AnsiString reserved;
-  // FoldedHash of id and of name.
-  KeptHash idHash, nameHash;
 
   // The default template's descriptors keep their part of the value record as written
   // (settings/default_settings.h): recordHead is the record up to the props record (kind,

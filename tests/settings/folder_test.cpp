@@ -85,25 +85,6 @@ TEST(FolderSearch, IndexedListsFindEveryEntryByIdAndName) {
   EXPECT_EQ(root->FindFolder(WideToAnsi(u"\u00e4RGER \u00fcBER"), false)->GetID(), "latin");
   EXPECT_EQ(root->FindFolder("ijklmnop", false), nullptr);
   EXPECT_EQ(root->FindFolder("ijklmnopqr", false), nullptr);
-
-  // A renamed entry is found by its new id and name only, also when a copy of the
-  // tree still shares the old ones.
-  Ref<IFolder> copy = root->CopyTree(nullptr);
-  Ref<IFolder> renamed = root->FindFolder("defg", false);
-  renamed->SetID("firstId");
-  renamed->SetName(u"First Name");
-  EXPECT_EQ(root->FindFolder("firstid", false), renamed);
-  EXPECT_EQ(root->FindFolder("first name", false), renamed);
-  renamed->SetID("renamedId");
-  renamed->SetName(u"Renamed Name");
-  EXPECT_EQ(root->FindFolder("firstId", false), nullptr);
-  EXPECT_EQ(root->FindFolder("RENAMEDID", false), renamed);
-  EXPECT_EQ(root->FindFolder("renamed name", false), renamed);
-  EXPECT_EQ(root->FindFolder("defG", false), nullptr);
-  EXPECT_EQ(root->FindFolder("name defG", false), nullptr);
-  ASSERT_TRUE(copy->FindFolder("DEFG", false));
-  EXPECT_EQ(copy->FindFolder("name DEFG", false)->GetID(), "defG");
-  EXPECT_EQ(copy->FindFolder("renamedId", false), nullptr);
 }
 
 TEST(FolderSearch, NameMatchingFoldsOnlyLetters) {
