@@ -111,7 +111,7 @@ class IFolder : public virtual IInterface {
   // The tree record of this folder and all its descendants.
   virtual Bytes Export() const = 0;
   // Appends the same record to *out (Export without a byte string of its own).
-  virtual void ExportTo(Bytes* out) const = 0;
+  void ExportTo(Bytes* out) const { ExportTo(out, nullptr); }
   // The same, noting in *spots (when not null) where each value's record went, in the
   // order they are written.
   virtual void ExportTo(Bytes* out, std::vector<ValueSpot>* spots) const = 0;
@@ -294,7 +294,7 @@ class TIFolder : public virtual IFolder {
   // Appends the props record to *out; the same bytes as ExportProps.
   virtual void ExportPropsTo(Bytes* out) const { out->append(ExportProps()); }
 
-  void ExportTo(Bytes* out) const override { ExportTo(out, nullptr); }
+  using IFolder::ExportTo;
   void ExportTo(Bytes* out, std::vector<ValueSpot>* spots) const override;
 
  protected:
