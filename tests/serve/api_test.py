@@ -27,24 +27,29 @@ class Access(unittest.TestCase):
 
     def test_refused_requests(self):
         s = self.server
-        host = "%s:%d" % (s.host, s.port)
-        cases = [
-            ("no token", {}, False),
-            ("wrong token", {"X-Orl-Token": "0" * len(s.token)}, False),
-            ("wrong cookie", {"Cookie": "orlsettings_%d=%s" % (s.port, "f" * len(s.token))}, False),
-            ("cookie of another port", {"Cookie": "orlsettings_%d=%s" % (s.port + 1, s.token)}, False),
-            ("foreign origin", {"Origin": "http://evil.example"}, True),
-            ("origin of another port", {"Origin": "http://%s:%d" % (s.host, s.port + 1)}, True),
-            ("null origin", {"Origin": "null"}, True),
-            ("cross-site fetch", {"Sec-Fetch-Site": "cross-site"}, True),
-            ("rebound host name", {"Host": "attacker.example:%d" % s.port}, True),
-            ("host without the port", {"Host": s.host}, True),
+        # The token counts only in the X-Orl-Token header: a cookie (which browsers send
+        # to every port of the machine) or the address never carries it.
+        no_token = [
+            ("no token", {}),
+            ("wrong token", {"X-Orl-Token": "0" * len(s.token)}),
+            ("the token as a cookie only", {"Cookie": "orlsettings_%d=%s" % (s.port, s.token)}),
+            ("the token as any cookie", {"Cookie": "orlsettings=%s; token=%s" % (s.token, s.token)}),
         ]
-        for what, headers, token in cases:
-            for method, path in (("GET", "/api/session"), ("POST", "/api/set"), ("GET", "/")):
+        elsewhere = [
+            ("foreign origin", {"Origin": "http://evil.example"}),
+            ("origin of another port", {"Origin": "http://%s:%d" % (s.host, s.port + 1)}),
+            ("null origin", {"Origin": "null"}),
+            ("cross-site fetch", {"Sec-Fetch-Site": "cross-site"}),
+            ("rebound host name", {"Host": "attacker.example:%d" % s.port}),
+            ("host without the port", {"Host": s.host}),
+        ]
+        set_body = '{"path": "%s", "value": "2"}' % DEBAND.replace("\\", "\\\\")
+        requests = [("GET", "/api/session", None), ("POST", "/api/set", set_body),
+                    ("GET", "/api/session?token=" + s.token, None), ("POST", "/api/set?token=" + s.token, set_body)]
+        for what, headers, token in [c + (False,) for c in no_token] + [c + (True,) for c in elsewhere]:
+            for method, path, body in requests + ([("GET", "/", None)] if token else []):
                 with self.subTest(what, method=method, path=path):
                     h = dict(headers)
-                    body = '{"path": "%s", "value": "2"}' % DEBAND.replace("\\", "\\\\") if method == "POST" else None
                     if body:
                         h["Content-Type"] = "application/json"
                     status, _, data = s.raw(method, path, body, h, token=token)
@@ -52,27 +57,40 @@ class Access(unittest.TestCase):
         # Nothing of the refused writes arrived.
         code, doc = s.cli_json("get", DEBAND)
         self.assertEqual((code, doc["value"]), (0, 0))
-        self.assertTrue(host)
 
-    def test_first_visit_hands_over_a_cookie(self):
-        s = self.server
-        status, headers, _ = s.raw("GET", "/?token=" + s.token, token=False)
-        self.assertEqual(status, 303)
-        self.assertEqual(headers["Location"], "/")
-        cookie = headers["Set-Cookie"]
-        self.assertIn("HttpOnly", cookie)
-        self.assertIn("SameSite=Strict", cookie)
-        pair = cookie.split(";")[0]
-        status, headers, page = s.raw("GET", "/", headers={"Cookie": "other=1; " + pair}, token=False)
-        self.assertEqual(status, 200)
-        self.assertIn(b"<script src=\"/app.js\"", page)
-        self.assertIn("script-src 'self'", headers["Content-Security-Policy"])
-        for asset in ("/app.js", "/style.css"):
-            status, _, body = s.raw("GET", asset, headers={"Cookie": pair}, token=False)
-            self.assertEqual(status, 200, asset)
-            self.assertGreater(len(body), 1000, asset)
-        status, _, _ = s.raw("GET", "/?token=" + "0" * len(s.token), token=False)
-        self.assertEqual(status, 403)
+    def test_one_time_code(self):
+        with Server() as s:
+            # The page holds nothing secret and needs no token; nothing sets a cookie.
+            status, headers, page = s.raw("GET", "/", token=False)
+            self.assertEqual(status, 200)
+            self.assertIn(b"<script src=\"/app.js\"", page)
+            self.assertIn("script-src 'self'", headers["Content-Security-Policy"])
+            self.assertNotIn("Set-Cookie", headers)
+
+            # The code of the first address was exchanged when the server started: a
+            # second use is refused, whoever brings it.
+            status, doc = s.exchange(s.first_code)
+            self.assertEqual(status, 403, doc)
+            self.assertNotIn("token", doc)
+            code = s.url.rsplit("=", 1)[1]
+            for what, presented, headers in (("wrong code", "0" * len(code), {}),
+                                             ("empty code", "", {}),
+                                             ("another site", code, {"Origin": "http://evil.example"}),
+                                             ("rebound host", code, {"Host": "attacker.example:%d" % s.port})):
+                with self.subTest(what):
+                    status, doc = s.exchange(presented, headers)
+                    self.assertEqual(status, 403, doc)
+                    self.assertNotIn("token", doc)
+            status, _, _ = s.raw("GET", "/session", token=False)
+            self.assertEqual(status, 405)
+            # The refusals spent nothing: the printed code opens one session, once.
+            status, doc = s.exchange(code, {"Origin": s.origin})
+            self.assertEqual((status, doc["token"]), (200, s.token))
+            self.assertEqual(s.exchange(code)[0], 403)
+            # The server prints a new address for a further browser.
+            fresh = s.next_address().group(3)
+            self.assertNotIn(fresh, (code, s.first_code))
+            self.assertEqual(s.exchange(fresh)[0], 200)
 
     def test_same_origin_page_requests_pass(self):
         s = self.server
@@ -84,8 +102,7 @@ class Access(unittest.TestCase):
 
     def test_listening_on_every_network_takes_addresses_but_no_names(self):
         with Server(extra=["--listen", "0.0.0.0"]) as s:
-            note = s.process.stdout.readline()
-            self.assertIn("without encryption", note)
+            self.assertTrue(any("without encryption" in line for line in s.lines), s.lines)
             for host, status in (("127.0.0.1", 200), ("192.168.1.20", 200), ("[fe80::1]", 200), ("localhost", 200),
                                  ("renderer.example", 403), ("192.168.1.20.nip.example", 403)):
                 with self.subTest(host=host):

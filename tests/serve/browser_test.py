@@ -90,9 +90,13 @@ def click(css):
 
 
 def open_editor(server):
+    """Opens the address the server printed last, as a user does; its code is then used,
+    and server.url becomes the next address the server prints."""
     driver.delete_all_cookies()
+    driver.get("about:blank")  # an address that differs only in its fragment would not load anew
     driver.get(server.url)
     wait(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+    server.used_url, server.url = server.url, server.next_address().group(0)
     settled()
 
 
@@ -145,11 +149,33 @@ class Editor(unittest.TestCase):
     def cli_value(self, path):
         return self.server.cli_json("get", path)[1]["value"]
 
-    def test_token_becomes_a_cookie_and_leaves_the_address(self):
-        self.assertEqual(driver.current_url, "http://%s:%d/" % (self.server.host, self.server.port))
+    def test_code_leaves_the_address_and_the_token_stays_with_the_origin(self):
+        s = self.server
+        self.assertEqual(driver.current_url, "http://%s:%d/" % (s.host, s.port))
         self.assertIn("Renderer edition", by_css("#edition").text)
-        # The cookie is out of the page script's reach.
-        self.assertNotIn(self.server.token, driver.execute_script("return document.cookie"))
+        # The token is in the origin's own storage; no cookie carries it.
+        self.assertEqual(driver.get_cookies(), [])
+        self.assertEqual(driver.execute_script("return sessionStorage.getItem('orlsettings-token')"), s.token)
+
+        def ready():
+            wait(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+            self.assertIn("Renderer edition", by_css("#edition").text)
+        driver.refresh()
+        ready()
+        first = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        try:
+            driver.get(s.origin + "/#/processing/artifactRemoval")
+            ready()
+        finally:
+            driver.close()
+            driver.switch_to.window(first)
+        # The address the browser used opens nothing where no token is kept.
+        driver.execute_script("localStorage.clear(); sessionStorage.clear()")
+        driver.get("about:blank")
+        driver.get(s.used_url)
+        text_appears("#edition", "one-time access code")
+        self.assertEqual(driver.current_url, "http://%s:%d/" % (s.host, s.port))
 
     def test_change_and_refusal_of_a_value(self):
         open_folder("processing", "artifact removal")
@@ -382,10 +408,10 @@ class Refusals(unittest.TestCase):
         with Server() as s:
             driver.delete_all_cookies()
             driver.get("http://%s:%d/" % (s.host, s.port))
-            self.assertIn("access token", driver.find_element(By.TAG_NAME, "body").text)
+            text_appears("#edition", "one-time access code")
 
-            # Another site's page, with the editor's cookie in the browser, posts a
-            # form that forges a JSON body.
+            # Another site's page, with the editor open in the browser, posts a form
+            # that forges a JSON body.
             open_editor(s)
             forged = '{"path": "%s", "value": "2", "x": "' % DEBAND.replace("\\", "\\\\")
             page = ('<!doctype html><title>elsewhere</title><link rel=icon href="data:,">'

@@ -18,9 +18,10 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file_
 class Server:
     """orlsettings serve on a fresh settings file (or the one given), on a free port."""
 
-    def __init__(self, settings=None, program=None, extra=(), monitors=(), environment=None):
+    def __init__(self, settings=None, program=None, extra=(), monitors=(), environment=None, umask=-1):
         """monitors: EDID fixture files (tests/data/edid) of connected displays, given
-        to the library as a DRM connector tree; environment: further environment variables."""
+        to the library as a DRM connector tree; environment: further environment variables;
+        umask: the server's file mode mask (-1: this process's)."""
         self.dir = tempfile.mkdtemp(prefix="orl-serve-")
         self.settings = settings or os.path.join(self.dir, "settings.bin")
         self.program = program or TOOL
@@ -42,14 +43,42 @@ class Server:
         self.env = env
         self.process = subprocess.Popen(
             [self.program, "serve", "--file", self.settings, *extra],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
-        line = self.process.stdout.readline()
-        found = re.search(r"http://(\S+):(\d+)/\?token=([0-9a-f]+)", line)
-        if not found:
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env, umask=umask)
+        self.lines = []
+        found = self.next_address()
+        self.host, self.port = found.group(1), int(found.group(2))
+        # The printed address holds a one-time code; the tests' own requests exchange it
+        # for the token as the page does, and self.url is the next address the server
+        # printed (for a browser).
+        self.first_code = found.group(3)
+        status, _, data = self.raw("POST", "/session", json.dumps({"code": self.first_code}),
+                                   {"Content-Type": "application/json"}, token=False)
+        if status != 200:
             self.stop()
-            raise RuntimeError("the server printed no address: %r %r" % (line, self.process.stderr.read()))
-        self.url = found.group(0)
-        self.host, self.port, self.token = found.group(1), int(found.group(2)), found.group(3)
+            raise RuntimeError("the code was not taken: %d %r" % (status, data))
+        self.token = json.loads(data)["token"]
+        self.url = self.next_address().group(0)
+
+    def next_address(self):
+        """Reads the server's output up to the next address it prints (kept in self.lines);
+        returns its match: host, port, code."""
+        while True:
+            line = self.process.stdout.readline()
+            if not line:
+                err = self.process.stderr.read()
+                self.stop()
+                raise RuntimeError("the server printed no address: %r %r" % (self.lines, err))
+            self.lines.append(line)
+            found = re.search(r"http://(\S+):(\d+)/#code=([0-9a-f]+)", line)
+            if found:
+                return found
+
+    def exchange(self, code, headers=None):
+        """POST /session with that code: (status, parsed answer)."""
+        h = {"Content-Type": "application/json"}
+        h.update(headers or {})
+        status, _, data = self.raw("POST", "/session", json.dumps({"code": code}), h, token=False)
+        return status, json.loads(data)
 
     def stop(self):
         if self.process.poll() is None:

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Smoke run of the editor's server in the Windows build under Wine, reached from Linux
-# over loopback: the token, the cookie of the first visit, refusals without the token
+# over loopback: the one-time code exchanged for the token (once), refusals without the token
 # and from another origin, a change and a refusal through the API, an activation that
 # lasts between requests, a change of another run loaded by the server, and the changes
 # read back by a new run of the tool.
@@ -53,8 +53,13 @@ if [ -z "$url" ]; then
   echo "FAIL: the server printed no address: $line $(cat "$work/err")"
   exit 1
 fi
-base="${url%%/?token=*}"
-token="${url##*token=}"
+base="${url%%/#code=*}"
+code="${url##*#code=}"
+request -H "Content-Type: application/json" -d "{\"code\": \"$code\"}" "$base/session"
+expect "the printed code gives the token" [ "$status" = 200 ]
+token="$(grep -o '"token":"[0-9a-f]*"' <<<"$body" | cut -d'"' -f4)"
+request -H "Content-Type: application/json" -d "{\"code\": \"$code\"}" "$base/session"
+expect "a second use of the code refused" [ "$status" = 403 ]
 deband='processing\\artifactRemoval\\debandLevel'
 
 request -H "X-Orl-Token: $token" "$base/api/session"
@@ -66,12 +71,10 @@ expect "no token refused" [ "$status" = 403 ]
 request -H "X-Orl-Token: $token" -H "Origin: http://evil.example" "$base/api/session"
 expect "foreign origin refused" [ "$status" = 403 ]
 
-request "$url"
-expect "first visit redirects" [ "$status" = 303 ]
-expect "first visit sets the cookie" has "Set-Cookie: orlsettings_" "$headers"
-cookie="$(grep -o 'orlsettings_[0-9]*=[0-9a-f]*' <<<"$headers")"
-request -H "Cookie: $cookie" "$base/app.js"
-expect "page script with the cookie" [ "$status" = 200 ]
+request "$base/app.js"
+expect "the page script without a token" [ "$status" = 200 ]
+request -H "Cookie: orlsettings_${base##*:}=$token" "$base/api/session"
+expect "the token as a cookie refused" [ "$status" = 403 ]
 
 request -H "X-Orl-Token: $token" -H "Content-Type: application/json" \
   -d "{\"path\": \"$deband\", \"value\": \"2\"}" "$base/api/set"

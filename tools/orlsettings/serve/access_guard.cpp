@@ -61,30 +61,8 @@ bool SameSecret(const std::string& a, const std::string& b) {
   return diff == 0;
 }
 
-std::string CookieValue(const std::string& header, const std::string& name) {
-  size_t pos = 0;
-  while (pos < header.size()) {
-    size_t end = header.find(';', pos);
-    if (end == std::string::npos) end = header.size();
-    std::string pair = header.substr(pos, end - pos);
-    size_t first = pair.find_first_not_of(' ');
-    if (first != std::string::npos) pair.erase(0, first);
-    size_t eq = pair.find('=');
-    if (eq != std::string::npos && pair.substr(0, eq) == name) return pair.substr(eq + 1);
-    pos = end + 1;
-  }
-  return {};
-}
-
-AccessGuard::AccessGuard(std::string token, int port, std::string listenAddress)
-    : token_(std::move(token)), port_(port), listen_(Lower(std::move(listenAddress))) {}
-
-std::string AccessGuard::CookieName() const { return "orlsettings_" + std::to_string(port_); }
-
-std::string AccessGuard::SetCookieHeader() const {
-  // HttpOnly: the page's script never needs it; Strict: no other site's page sends it.
-  return CookieName() + "=" + token_ + "; Path=/; HttpOnly; SameSite=Strict";
-}
+AccessGuard::AccessGuard(std::string token, std::string code, int port, std::string listenAddress)
+    : token_(std::move(token)), port_(port), listen_(Lower(std::move(listenAddress))), code_(std::move(code)) {}
 
 bool AccessGuard::HostAllowed(const std::string& host) const {
   std::string name, port;
@@ -99,21 +77,31 @@ bool AccessGuard::HostAllowed(const std::string& host) const {
   return name == listen;
 }
 
-bool AccessGuard::TokenPresented(const RequestFacts& request) const {
-  return SameSecret(CookieValue(request.cookie, CookieName()), token_) || SameSecret(request.tokenHeader, token_) ||
-         SameSecret(request.tokenQuery, token_);
+bool AccessGuard::RedeemCode(const std::string& presented, std::string replacement) {
+  std::lock_guard<std::mutex> hold(codeLock_);
+  if (!SameSecret(presented, code_)) return false;
+  code_ = std::move(replacement);
+  return true;
 }
 
-bool AccessGuard::QueryTokenMatches(const RequestFacts& request) const { return SameSecret(request.tokenQuery, token_); }
+std::string AccessGuard::code() const {
+  std::lock_guard<std::mutex> hold(codeLock_);
+  return code_;
+}
 
-Verdict AccessGuard::Check(const RequestFacts& request) const {
+Verdict AccessGuard::CheckPlace(const RequestFacts& request) const {
   if (!HostAllowed(request.host)) return Verdict::kForeignHost;
   // A browser names the page that sent a request; only the server's own page may.
   if (!request.origin.empty() && Lower(request.origin) != "http://" + Lower(request.host)) return Verdict::kCrossSite;
   std::string site = Lower(request.fetchSite);
   if (site == "cross-site" || site == "same-site") return Verdict::kCrossSite;
-  if (!TokenPresented(request)) return Verdict::kNoToken;
   return Verdict::kAllowed;
+}
+
+Verdict AccessGuard::Check(const RequestFacts& request) const {
+  Verdict place = CheckPlace(request);
+  if (place != Verdict::kAllowed) return place;
+  return SameSecret(request.tokenHeader, token_) ? Verdict::kAllowed : Verdict::kNoToken;
 }
 
 }  // namespace orlcli

@@ -9,7 +9,7 @@ namespace orlcli {
 void AddServeCommand(CLI::App& app, Context& ctx) {
   static ServeOptions options;
   CLI::App* c = AddCommand(app, ctx, "serve",
-                           "open the settings editor in a browser: a local web server; prints the address with its access token",
+                           "open the settings editor in a browser: a local web server; prints the address with a one-time access code",
                            "Editor");
   c->add_option("--port", options.port, "port to listen on (default: a free one)")->check(CLI::Range(0, 65535));
   c->add_option("--listen", options.listen,

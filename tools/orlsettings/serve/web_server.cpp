@@ -16,15 +16,18 @@ namespace orlcli {
 namespace {
 
 constexpr size_t kTokenBytes = 24;
+constexpr size_t kCodeBytes = 16;
 constexpr int kConnectionTimeoutSeconds = 20;
 constexpr int kMaxConnections = 32;
 
-std::string NewToken() {
-  unsigned char bytes[kTokenBytes];
-  if (!SecureRandomBytes(bytes, sizeof(bytes))) return {};
+// Random bytes as hexadecimal digits; empty when the system gives none.
+std::string RandomHex(size_t count) {
+  unsigned char bytes[32];
+  if (count > sizeof bytes || !SecureRandomBytes(bytes, count)) return {};
   static const char kHex[] = "0123456789abcdef";
   std::string token;
-  for (unsigned char b : bytes) {
+  for (size_t i = 0; i < count; ++i) {
+    unsigned char b = bytes[i];
     token += kHex[b >> 4];
     token += kHex[b & 15];
   }
@@ -37,12 +40,11 @@ RequestFacts Facts(const HttpRequest& req) {
   f.host = req.Header("host");
   f.origin = req.Header("origin");
   f.fetchSite = req.Header("sec-fetch-site");
-  f.cookie = req.Header("cookie");
   f.tokenHeader = req.Header("x-orl-token");
-  auto token = req.query.find("token");
-  if (token != req.query.end()) f.tokenQuery = token->second;
   return f;
 }
+
+constexpr const char* kSessionPath = "/session";
 
 bool IsApi(const HttpRequest& req) { return req.path.rfind("/api/", 0) == 0; }
 
@@ -53,7 +55,7 @@ void SetJson(HttpResponse* res, int status, const nlohmann::json& doc) {
 }
 
 void SetError(const HttpRequest& req, HttpResponse* res, int status, int exit, const std::string& sentence) {
-  if (IsApi(req)) {
+  if (IsApi(req) || req.path == kSessionPath) {
     SetJson(res, status, {{"error", sentence}, {"exit", exit}});
   } else {
     res->status = status;
@@ -68,7 +70,7 @@ const char* Refusal(Verdict verdict) {
     case Verdict::kCrossSite:
       return "Requests from other web pages are refused.";
     default:
-      return "Open the address with the access token that orlsettings serve printed.";
+      return "Open the address with the one-time access code that orlsettings serve printed.";
   }
 }
 
@@ -96,25 +98,25 @@ bool Asset(const std::string& path, HttpResponse* res) {
 
 class Server {
  public:
-  Server(std::string token, int port, const ServeOptions& options, const ApiHandler& api)
-      : guard_(std::move(token), port, options.listen), api_(api) {}
+  Server(std::string token, std::string code, int port, std::string base, const ServeOptions& options,
+         const ApiHandler& api)
+      : guard_(std::move(token), std::move(code), port, options.listen), base_(std::move(base)), api_(api) {}
+
+  // The address to print: the page, with the current one-time code in the fragment
+  // (which the browser never sends to a server, nor in a Referer).
+  std::string Address() const { return base_ + "/#code=" + guard_.code(); }
 
   HttpResponse Answer(const HttpRequest& req) {
     HttpResponse res;
-    Verdict verdict = guard_.Check(Facts(req));
+    Verdict verdict = IsApi(req) ? guard_.Check(Facts(req)) : guard_.CheckPlace(Facts(req));
     if (verdict != Verdict::kAllowed) {
       SetError(req, &res, 403, kRefused, Refusal(verdict));
     } else if (IsApi(req)) {
       AnswerApi(req, &res);
+    } else if (req.path == kSessionPath) {
+      AnswerSession(req, &res);
     } else if (req.method != "GET" && req.method != "HEAD") {
       SetError(req, &res, 405, kBadUsage, "The page is read with GET.");
-    } else if (req.path == "/" && guard_.QueryTokenMatches(Facts(req))) {
-      // The first visit brings the token in the address: the cookie takes it over,
-      // and the browser moves on to the address without it (out of the history and
-      // the address bar).
-      res.status = 303;
-      res.headers.push_back({"Set-Cookie", guard_.SetCookieHeader()});
-      res.headers.push_back({"Location", "/"});
     } else if (!Asset(req.path, &res)) {
       SetError(req, &res, 404, kBadUsage, "Nothing is at " + Quote(req.path) + ".");
     }
@@ -130,6 +132,28 @@ class Server {
   }
 
  private:
+  // POST /session {"code": ...}: the page's exchange of the one-time code for the
+  // session token, which its script keeps in the origin's own storage.
+  void AnswerSession(const HttpRequest& req, HttpResponse* res) {
+    if (req.method != "POST") {
+      SetJson(res, 405, {{"error", "The access code is exchanged with POST."}, {"exit", kBadUsage}});
+      return;
+    }
+    nlohmann::json doc = nlohmann::json::parse(req.body, nullptr, false);
+    std::string code;
+    if (doc.is_object() && doc.contains("code") && doc["code"].is_string()) code = doc["code"].get<std::string>();
+    if (!guard_.RedeemCode(code, RandomHex(kCodeBytes))) {
+      SetJson(res, 403,
+              {{"error", "This access code was used already or is not this server's; open the address that "
+                         "orlsettings serve printed last."},
+               {"exit", kRefused}});
+      return;
+    }
+    SetJson(res, 200, {{"token", guard_.token()}});
+    PrintLine("The address was used; each address opens the editor once. Another browser can open " + Address());
+    std::fflush(stdout);
+  }
+
   void AnswerApi(const HttpRequest& req, HttpResponse* res) {
     if (req.method != "GET" && req.method != "POST") {
       SetError(req, res, 405, kBadUsage, "The API takes GET and POST.");
@@ -138,9 +162,7 @@ class Server {
     ApiRequest call;
     call.method = req.method;
     call.name = req.path.substr(5);
-    for (const auto& [key, value] : req.query) {
-      if (key != "token") call.query[key] = value;
-    }
+    for (const auto& [key, value] : req.query) call.query[key] = value;
     call.raw = req.body;
     if (req.Header("content-type").rfind("application/json", 0) == 0 && !req.body.empty()) {
       call.json = nlohmann::json::parse(req.body, nullptr, false);
@@ -169,6 +191,7 @@ class Server {
   }
 
   AccessGuard guard_;
+  std::string base_;
   ApiHandler api_;
   std::mutex apiLock_;
 };
@@ -196,8 +219,9 @@ void Serve(Server& server, std::unique_ptr<Connection> connection) {
 }  // namespace
 
 int RunWebServer(const ServeOptions& options, const ApiHandler& api) {
-  std::string token = NewToken();
-  if (token.empty()) {
+  std::string token = RandomHex(kTokenBytes);
+  std::string code = RandomHex(kCodeBytes);
+  if (token.empty() || code.empty()) {
     PrintError("The system gave no random bytes for the access token; the server does not start.");
     return kRefused;
   }
@@ -208,12 +232,11 @@ int RunWebServer(const ServeOptions& options, const ApiHandler& api) {
     return kRefused;
   }
   int port = listener->port();
-  Server server(token, port, options, api);
-
   bool wildcard = options.listen == "0.0.0.0" || options.listen == "::";
   std::string host = wildcard ? "127.0.0.1" : options.listen;
   if (host.find(':') != std::string::npos) host = "[" + host + "]";
-  std::string url = "http://" + host + ":" + std::to_string(port) + "/?token=" + token;
+  Server server(token, code, port, "http://" + host + ":" + std::to_string(port), options, api);
+  std::string url = server.Address();
   PrintLine("The settings editor is at " + url);
   if (options.listen != "127.0.0.1" && options.listen != "::1" && options.listen != "localhost") {
     PrintLine("It also answers other machines at this machine's address, port " + std::to_string(port) +

@@ -22,7 +22,63 @@ class ApiError extends Error {
   }
 }
 
-// Every request to the server goes through here. While any is under way the body says
+// The session's token: the server hands it out once for the one-time code in the
+// address (#code=HEX, optionally followed by a route: #code=HEX/folder), and the page
+// keeps it in this origin's own storage, where no other site or port reaches it. No
+// cookie carries it. sessionStorage serves a reload of this tab, localStorage new tabs
+// and deep links of the same address.
+const TOKEN_KEY = 'orlsettings-token';
+
+function storedToken() {
+  try {
+    return sessionStorage.getItem(TOKEN_KEY) || localStorage.getItem(TOKEN_KEY);
+  } catch (e) {
+    return null;
+  }
+}
+
+function keepToken(token) {
+  try {
+    if (token) {
+      sessionStorage.setItem(TOKEN_KEY, token);
+      localStorage.setItem(TOKEN_KEY, token);
+    } else {
+      sessionStorage.removeItem(TOKEN_KEY);
+      localStorage.removeItem(TOKEN_KEY);
+    }
+  } catch (e) {
+    // storage switched off: the token lasts as long as this page
+  }
+}
+
+// Takes the code out of the address at once (out of the address bar and the history,
+// whatever the exchange gives), leaving the route that followed it, then exchanges it.
+// A code used before is refused; a token kept from earlier then still serves.
+async function takeAccess() {
+  const found = /^#code=([0-9a-fA-F]*)(.*)$/.exec(location.hash);
+  if (!found) return storedToken();
+  const route = found[2].startsWith('/') ? '#' + found[2] : '';
+  history.replaceState(null, '', location.pathname + location.search + route);
+  try {
+    const res = await fetch('/session', {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ code: found[1] }),
+      cache: 'no-store',
+    });
+    const body = await res.json();
+    if (res.ok && body.token) keepToken(body.token);
+  } catch (e) {
+    // the server is gone or refused; a kept token may still serve
+  }
+  return storedToken();
+}
+let access = takeAccess();
+
+class AccessError extends Error {}
+
+// Every request to the server goes through here, and only here are /api/ requests
+// given the token (the X-Orl-Token header). While any is under way the body says
 // data-idle="false", so that whoever drives the page (the browser tests) can wait for
 // the views to be drawn instead of guessing a time.
 // readBody(response) reads the answer's body within that time; the result is
@@ -32,7 +88,18 @@ async function request(url, options, readBody) {
   requestsUnderWay++;
   document.body.dataset.idle = 'false';
   try {
-    const res = await fetch(url, options);
+    const token = await access;
+    const headers = new Headers((options && options.headers) || {});
+    if (url.startsWith('/api/')) {
+      if (!token) throw new AccessError(NO_ACCESS);
+      headers.set('X-Orl-Token', token);
+    }
+    const res = await fetch(url, { ...options, headers });
+    // A token of an earlier run of the server on this port: of no use any more.
+    if (res.status === 403 && url.startsWith('/api/') && token === storedToken()) {
+      keepToken(null);
+      access = Promise.resolve(null);
+    }
     let body;
     try {
       body = await readBody(res);
@@ -45,6 +112,8 @@ async function request(url, options, readBody) {
   }
 }
 const asJson = (res) => res.json();
+const NO_ACCESS = 'This browser has no access to the editor: open the address with the one-time access code ' +
+  'that orlsettings serve printed.';
 
 async function call(name, args, method) {
   const options = { method: method || 'POST', headers: {} };
@@ -930,7 +999,7 @@ async function start() {
   setUpTabs();
   const s = await refreshSession();
   if (!s) {
-    $('edition').textContent = 'The server did not answer.';
+    $('edition').textContent = (await access) ? 'The server did not answer.' : NO_ACCESS;
     return;
   }
   state.edition = s.edition;
