@@ -44,6 +44,7 @@ void PrintTree(const Json& doc, int depth) {
 
 void AddBrowseCommands(CLI::App& app, Context& ctx) {
   static std::string treePath, listPath, pattern, findBelow, diffBelow;
+  static bool findDescriptions = false;
   CLI::App* tree = AddOperationCommand(
       app, ctx, "tree", "show a folder and everything below it (the whole tree without PATH)", "Settings",
       [] { return Json{{"path", treePath}}; }, [](const Json& r) { PrintTree(r, 0); });
@@ -60,8 +61,12 @@ void AddBrowseCommands(CLI::App& app, Context& ctx) {
 
   CLI::App* find = AddOperationCommand(
       app, ctx, "find", "find folders and values whose id or name matches PATTERN; prints their full paths", "Settings",
-      [] { return Json{{"pattern", pattern}, {"path", findBelow}}; },
+      [] { return Json{{"pattern", pattern}, {"path", findBelow}, {"descriptions", findDescriptions}}; },
       [](const Json& r) {
+        if (r["matches"].empty()) {
+          PrintError("Nothing matches " + Quote(r["pattern"].get<std::string>()) + ".");
+          return;
+        }
         for (const Json& m : r["matches"]) {
           std::string line = m["path"].get<std::string>() + (m["entry"] == "folder" ? "\\" : "");
           if (m["name"] != "" && m["name"] != m["path"].get<std::string>().substr(m["path"].get<std::string>().rfind('\\') + 1)) {
@@ -74,6 +79,8 @@ void AddBrowseCommands(CLI::App& app, Context& ctx) {
                    "text or glob (* ? [...]), matched without regard to case; text alone matches anywhere")
       ->required();
   find->add_option("--in", findBelow, "search only below this folder");
+  find->add_flag("--descriptions", findDescriptions,
+                 "also find values whose description holds every word of PATTERN (without regard to case)");
 
   CLI::App* diff = AddOperationCommand(
       app, ctx, "diff", "show every value that differs from its default, with both", "Settings",

@@ -12,6 +12,7 @@ void PrintDescription(const Json& d) {
   PrintLine("Path:        " + d["path"].get<std::string>());
   PrintLine("Name:        " + d["name"].get<std::string>());
   PrintLine("Kind:        " + d["kind"].get<std::string>());
+  if (!d["description"].get<std::string>().empty()) PrintLine("Description: " + d["description"].get<std::string>());
   PrintLine("Value:       " + Shown(d["value"]));
   PrintLine("Default:     " + Shown(d["default"]));
   PrintLine("Neutral:     " + Shown(d["neutral"]));
@@ -53,7 +54,7 @@ void AddValueCommands(CLI::App& app, Context& ctx) {
       ->required();
 
   CLI::App* describe = AddOperationCommand(
-      app, ctx, "describe", "show everything about one value: kind, name, help, range, default, neutral, page",
+      app, ctx, "describe", "show everything about one value: kind, name, description, help, range, default, neutral, page",
       "Settings", [] { return Json{{"path", describePath}}; }, PrintDescription);
   describe->add_option("PATH", describePath, "value path")->required();
 

@@ -1,7 +1,9 @@
 // Operations that look through the tree: list, tree, find, diff.
 #include <cctype>
+#include <map>
 
 #include "../value_format.h"
+#include "descriptions.h"
 #include "ops.h"
 #include "path_hints.h"
 #include "tree_walk.h"
@@ -15,9 +17,20 @@ constexpr int kMaxDepth = kMaxWalkDepth;
 
 Json EntryJson(const Entry& e) { return {{"id", e.id}, {"name", e.name}, {"kind", e.kind}}; }
 
-Json ValueEntryJson(orlHandle h, const std::string& folder, const Entry& v) {
+// The id and kind of the folder at path (the root for the empty path), which give the
+// keys of its values' descriptions.
+struct FolderKey {
+  std::string id, kind;
+};
+FolderKey KeyOfFolder(orlHandle h, const std::string& path) {
+  if (path.empty()) return {"root", "folder"};
+  return {FolderText(h, path, ORL_FOLDER_ID), FolderText(h, path, ORL_FOLDER_KIND)};
+}
+
+Json ValueEntryJson(orlHandle h, const std::string& folder, const FolderKey& key, const Entry& v) {
   Json j = EntryJson(v);
   if (auto read = ReadValueOfKind(h, JoinPath(folder, v.id), v.kind)) j["value"] = ValueJson(*read);
+  j["description"] = DescriptionForKey(DescriptionKey(key.id, key.kind, v.id));
   return j;
 }
 
@@ -29,7 +42,7 @@ void RequireFolder(orlHandle h, const std::string& path, std::vector<Entry>* fol
   *values = ChildValues(h, path).value_or(std::vector<Entry>{});
 }
 
-Json TreeOf(orlHandle h, const std::string& path, int depth) {
+Json TreeOf(orlHandle h, const std::string& path, const FolderKey& key, int depth) {
   std::vector<Entry> folders, values;
   if (depth == 0) {
     RequireFolder(h, path, &folders, &values);
@@ -41,13 +54,13 @@ Json TreeOf(orlHandle h, const std::string& path, int depth) {
   for (const Entry& f : folders) {
     Json j = EntryJson(f);
     if (depth < kMaxDepth) {
-      Json sub = TreeOf(h, JoinPath(path, f.id), depth + 1);
+      Json sub = TreeOf(h, JoinPath(path, f.id), {f.id, f.kind}, depth + 1);
       j["folders"] = std::move(sub["folders"]);
       j["values"] = std::move(sub["values"]);
     }
     fs.push_back(std::move(j));
   }
-  for (const Entry& v : values) vs.push_back(ValueEntryJson(h, path, v));
+  for (const Entry& v : values) vs.push_back(ValueEntryJson(h, path, key, v));
   return {{"folders", std::move(fs)}, {"values", std::move(vs)}};
 }
 
@@ -58,13 +71,15 @@ Json List(Session& s, const Json& args) {
   RequireFolder(h, path, &folders, &values);
   Json doc = {{"path", path}, {"folders", Json::array()}, {"values", Json::array()}};
   for (const Entry& f : folders) doc["folders"].push_back(EntryJson(f));
-  for (const Entry& v : values) doc["values"].push_back(ValueEntryJson(h, path, v));
+  FolderKey key = KeyOfFolder(h, path);
+  for (const Entry& v : values) doc["values"].push_back(ValueEntryJson(h, path, key, v));
   return doc;
 }
 
 Json Tree(Session& s, const Json& args) {
   const std::string path = ArgText(args, "path");
-  Json doc = TreeOf(s.handle(), path, 0);
+  orlHandle h = s.handle();
+  Json doc = TreeOf(h, path, KeyOfFolder(h, path), 0);
   doc["path"] = path;
   return doc;
 }
@@ -106,25 +121,42 @@ bool Glob(const char* p, const char* t) {
   return !*t;
 }
 
+// Ids and names matched by a glob; with "descriptions", also values whose description
+// holds every word of the pattern.
 Json Find(Session& s, const Json& args) {
   std::string pattern = NeedText(args, "pattern");
   if (pattern.empty()) BadUsage("find needs a pattern.");
+  const std::string words = pattern;
+  const bool inDescriptions = ArgBool(args, "descriptions");
   // A pattern without wildcards matches anywhere in an id or name.
   if (pattern.find_first_of("*?[") == std::string::npos) pattern = "*" + pattern + "*";
   const std::string below = ArgText(args, "path");
   orlHandle h = s.handle();
   if (!below.empty() && !ChildFolders(h, below)) NoFolder(h, below);
   Json hits = Json::array();
+  // The kinds of the folders met so far, by path, for the keys of their values.
+  std::map<std::string, FolderKey> keys = {{below, KeyOfFolder(h, below)}};
   WalkTree(h, below, [&](const std::string& folder, const std::vector<Entry>& folders, const std::vector<Entry>& values) {
-    auto add = [&](const Entry& e, const char* what) {
-      if (Glob(pattern.c_str(), e.id.c_str()) || Glob(pattern.c_str(), e.name.c_str())) {
-        hits.push_back({{"path", JoinPath(folder, e.id)}, {"entry", what}, {"name", e.name}, {"kind", e.kind}});
+    const FolderKey& key = keys[folder];
+    for (const Entry& f : folders) {
+      keys[JoinPath(folder, f.id)] = {f.id, f.kind};
+      if (Glob(pattern.c_str(), f.id.c_str()) || Glob(pattern.c_str(), f.name.c_str())) {
+        hits.push_back({{"path", JoinPath(folder, f.id)}, {"entry", "folder"}, {"name", f.name}, {"kind", f.kind}});
       }
-    };
-    for (const Entry& f : folders) add(f, "folder");
-    for (const Entry& v : values) add(v, "value");
+    }
+    for (const Entry& v : values) {
+      std::string description = DescriptionForKey(DescriptionKey(key.id, key.kind, v.id));
+      bool hit = Glob(pattern.c_str(), v.id.c_str()) || Glob(pattern.c_str(), v.name.c_str()) ||
+                 (inDescriptions && HasEveryWord(description, words));
+      if (hit) {
+        hits.push_back({{"path", JoinPath(folder, v.id)}, {"entry", "value"}, {"name", v.name}, {"kind", v.kind},
+                        {"description", description}});
+      }
+    }
   });
-  return {{"pattern", ArgText(args, "pattern")}, {"matches", hits}};
+  // Like grep, a search that finds nothing fails (exit 1 on the command line).
+  bool none = hits.empty();
+  return {{"pattern", ArgText(args, "pattern")}, {"matches", std::move(hits)}, {"failed", none}};
 }
 
 Json Diff(Session& s, const Json& args) {

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "descriptions.h"
+
 namespace orlcli {
 
 std::string ValueField(orlHandle h, const std::string& pathUtf8, int32_t field) {
@@ -29,6 +31,7 @@ std::optional<nlohmann::json> DescribeValueJson(orlHandle h, const std::string& 
                       {"id", field(ORL_VALUE_ID)},
                       {"name", field(ORL_VALUE_NAME)},
                       {"help", field(ORL_VALUE_HELP)},
+                      {"description", DescriptionAt(h, pathUtf8)},
                       {"kind", kind},
                       {"range", field(ORL_VALUE_RANGE)}};
   const char* forms[] = {"any", "interval", "list"};

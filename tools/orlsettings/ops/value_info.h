@@ -9,11 +9,11 @@
 
 namespace orlcli {
 
-// {path, id, name, help, kind, range, rangeForm ("any", "interval", "list"), minimum,
-// maximum (interval), choices (list), default, neutral, value, page, pageName, tab,
-// profileable, inProfile}; default, neutral and value are numbers for integers, true or
-// false for booleans, texts otherwise (binary values in hexadecimal). None when the path
-// names no value.
+// {path, id, name, help, description (the tool's own, see descriptions.h), kind, range,
+// rangeForm ("any", "interval", "list"), minimum, maximum (interval), choices (list),
+// default, neutral, value, page, pageName, tab, profileable, inProfile}; default, neutral
+// and value are numbers for integers, true or false for booleans, texts otherwise (binary
+// values in hexadecimal). None when the path names no value.
 std::optional<nlohmann::json> DescribeValueJson(orlHandle h, const std::string& path);
 
 // One text field of orlSettings_GetValueText; empty when it cannot be read.
