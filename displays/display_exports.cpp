@@ -3,7 +3,7 @@
 
 #include "displays/edid.h"
 #include "displays/render_target.h"
-#include "store/export_boundary.h"
+#include "library/export_boundary.h"
 
 using namespace orl;
 

@@ -5,7 +5,7 @@
 
 #include "displays/edid.h"
 #include "displays/pnp_vendors.h"
-#include "store/export_boundary.h"
+#include "library/export_boundary.h"
 
 using namespace orl;
 

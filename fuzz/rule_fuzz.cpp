@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "profiles/rule_evaluator.h"
-#include "profiles/rule_group_check.h"
-#include "profiles/rule_text.h"
+#include "profiles/rules/rule_evaluator.h"
+#include "profiles/rules/rule_group_check.h"
+#include "profiles/rules/rule_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "library/settings_rebuild.h"
-#include "store/export_boundary.h"
+#include "library/export_boundary.h"
 #include "store/save_settings.h"
 #include "store/settings_blob.h"
 

@@ -5,7 +5,7 @@
 #include "platform/process_init.h"
 #include "projector/lens_memory.h"
 #include "settings/appliance_mode.h"
-#include "store/crash_reporter.h"
+#include "library/crash_reporter.h"
 #include "store/geometry_cache.h"
 
 namespace orl {

@@ -4,7 +4,7 @@
 
 #include "settings/set_value_callback.h"
 #include "store/blob_header.h"
-#include "store/export_boundary.h"
+#include "library/export_boundary.h"
 #include "store/stored_copies.h"
 #include "library/settings_load.h"
 

@@ -2,7 +2,7 @@
 
 #include "profiles/profile_side_effects.h"
 #include "profiles/profile_tree.h"
-#include "profiles/rule_group_check.h"
+#include "profiles/rules/rule_group_check.h"
 
 namespace orl {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/env.h"
-#include "profiles/rule_fields.h"
+#include "profiles/rules/rule_fields.h"
 #include "settings/folder.h"
 
 namespace orl {

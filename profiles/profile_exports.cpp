@@ -1,18 +1,18 @@
 // Exports: renderer profile groups and profiles, and automatic selection.
 #include <vector>
 
-#include "profiles/appliance_recheck.h"
+#include "profiles/appliance/appliance_recheck.h"
 #include "profiles/profile_check.h"
 #include "profiles/profile_choices.h"
 #include "profiles/profile_rename.h"
-#include "profiles/rule_fields.h"
+#include "profiles/rules/rule_fields.h"
 #include "settings/appliance_mode.h"
 #include "settings/folder.h"
-#include "store/export_boundary.h"
+#include "library/export_boundary.h"
 #include "store/path_resolution.h"
 #include "store/save_settings.h"
-#include "store/text_out.h"
-#include "store/win_errors.h"
+#include "library/text_out.h"
+#include "library/win_errors.h"
 
 using namespace orl;
 

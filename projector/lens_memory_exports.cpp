@@ -2,7 +2,7 @@
 #include "orlSettings.h"
 #include "projector/direct_recall.h"
 #include "projector/lens_memory.h"
-#include "store/export_boundary.h"
+#include "library/export_boundary.h"
 
 static_assert(static_cast<int32_t>(orl::LensOutcome::kRecalled) == ORL_LENS_RECALLED &&
               static_cast<int32_t>(orl::LensOutcome::kAlreadyThere) == ORL_LENS_ALREADY_THERE &&

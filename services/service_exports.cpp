@@ -8,7 +8,7 @@
 #include "services/update_check.h"
 #include "services/updater_install.h"
 #include "services/service_client.h"
-#include "store/export_boundary.h"
+#include "library/export_boundary.h"
 
 using namespace orl;
 

@@ -1,12 +1,12 @@
 // Exports: descriptions of values and folders, the result of the last typed write,
 // what the stored copies went through, and updates that save once.
 #include "settings/edition_match.h"
-#include "store/export_boundary.h"
+#include "library/export_boundary.h"
 #include "store/path_resolution.h"
 #include "store/save_settings.h"
-#include "store/text_out.h"
+#include "library/text_out.h"
 #include "store/value_description.h"
-#include "store/win_errors.h"
+#include "library/win_errors.h"
 
 using namespace orl;
 

@@ -1,8 +1,8 @@
 // Exports: listing a folder's child folders and values by index.
-#include "store/export_boundary.h"
+#include "library/export_boundary.h"
 #include "store/path_resolution.h"
-#include "store/text_out.h"
-#include "store/win_errors.h"
+#include "library/text_out.h"
+#include "library/win_errors.h"
 
 using namespace orl;
 

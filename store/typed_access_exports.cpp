@@ -2,13 +2,13 @@
 #include <cstring>
 
 #include "settings/folder.h"
-#include "store/export_boundary.h"
+#include "library/export_boundary.h"
 #include "store/path_resolution.h"
 #include "store/save_settings.h"
 #include "store/string_values.h"
-#include "store/text_out.h"
+#include "library/text_out.h"
 #include "store/typed_access.h"
-#include "store/win_errors.h"
+#include "library/win_errors.h"
 
 using namespace orl;
 

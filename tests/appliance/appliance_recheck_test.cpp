@@ -1,6 +1,6 @@
 // The appliance's classification of the incoming signal and the re-check that marks
 // the signal profiles.
-#include "profiles/appliance_recheck.h"
+#include "profiles/appliance/appliance_recheck.h"
 
 #include <cmath>
 #include <limits>
@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "appliance_test_support.h"
-#include "profiles/appliance_classification.h"
+#include "profiles/appliance/appliance_classification.h"
 #include "store/geometry_cache.h"
 
 namespace orl::appliancetest {

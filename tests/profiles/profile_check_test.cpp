@@ -5,7 +5,7 @@
 #include "profiles/profile_check.h"
 #include "tests/profiles/profile_test_env.h"
 #include "tests/profiles/profile_tree_builders.h"
-#include "tests/profiles/rule_test_fields.h"
+#include "tests/profiles/rules/rule_test_fields.h"
 
 namespace orl {
 namespace {
