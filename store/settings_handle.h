@@ -1,7 +1,7 @@
 // The settings handle: what a host holds between orlSettings_Init and orlSettings_Final.
 //
 // Every field is guarded by FSection, which each export that takes the handle holds for
-// its whole work (see export_boundary.h); orlSettings_Final alone works without it. The
+// its whole work (see library/export_boundary.h); orlSettings_Final alone works without it. The
 // handle owns its tree through FSettings. The host's video property arrays behind
 // FNumberValues, FBoolValues and FStrValues belong to the host.
 #pragma once

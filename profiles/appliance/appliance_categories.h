@@ -2,7 +2,7 @@
 // deleting and activating them.
 //
 // Every operation takes the root of a settings tree (none finds nothing) and resolves
-// its folders as plain lookups from the root; ids are as tarn_ids.h describes. None
+// its folders as plain lookups from the root; ids are as appliance_ids.h describes. None
 // saves: the exports save when the result is true or above 0. The caller holds the
 // handle's lock.
 #pragma once
