@@ -151,13 +151,14 @@ bool EdidSameMonitor(const Bytes& a, const Bytes& b) {
 
 WideString EdidDisplayName(const Bytes& edid) {
   if (!HasBaseBlock(edid)) return {};
+  return EdidDisplayName(edid, HasManufacturer(edid) ? FindPnpVendorName(ManufacturerLetters(edid)) : nullptr);
+}
+
+WideString EdidDisplayName(const Bytes& edid, const char* vendorName) {
+  if (!HasBaseBlock(edid)) return {};
   // The name does not require the header: some drivers report a damaged one.
   WideString vendor;
-  if (HasManufacturer(edid)) {
-    const std::string letters = ManufacturerLetters(edid);
-    std::string shortName;
-    vendor = FindPnpVendor(letters, &shortName) ? Utf8ToWide(shortName) : AnsiToWide(letters);
-  }
+  if (HasManufacturer(edid)) vendor = vendorName ? Utf8ToWide(vendorName) : AnsiToWide(ManufacturerLetters(edid));
   WideString name;
   for (size_t offset : kDescriptorOffsets) {
     const uint8_t type = TextDescriptorType(edid, offset);

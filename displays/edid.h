@@ -45,6 +45,11 @@ bool EdidSameMonitor(const Bytes& a, const Bytes& b);
 // text first so that it occurs once. Empty when the descriptors give no text.
 WideString EdidDisplayName(const Bytes& edid);
 
+// The same name when the caller has already looked the vendor up: vendorName is what
+// FindPnpVendorName gave for the EDID's manufacturer letters (nullptr for an id the
+// table lacks), so that one decode searches the table once.
+WideString EdidDisplayName(const Bytes& edid, const char* vendorName);
+
 // True when the last CTA-861 revision 3 extension with an HDR static metadata block
 // announces the SMPTE ST 2084 transfer function.
 bool EdidSupportsHdr(const Bytes& edid);

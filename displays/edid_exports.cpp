@@ -39,14 +39,15 @@ ORL_API orlBool ORL_CALL orlSettings_DecodeEdid(const void* edid, int32_t size, 
     orlEdidInfo out;
     std::memset(&out, 0, sizeof out);
     CopyCut(out.manufacturer, decoded.manufacturer);
-    std::string vendor;
-    if (FindPnpVendor(decoded.manufacturer, &vendor)) CopyCut(out.vendor, vendor);
+    // One search of the vendor table serves both the vendor field and the display name.
+    const char* vendor = FindPnpVendorName(decoded.manufacturer);
+    if (vendor) CopyCut(out.vendor, std::string(vendor));
     out.productCode = decoded.productCode;
     out.serialNumber = decoded.serialNumber;
     out.week = decoded.week;
     out.year = decoded.year;
     for (size_t i = 0; i < decoded.identityLines.size(); ++i) CopyCut(out.identityLines[i], decoded.identityLines[i]);
-    CopyCut(out.displayName, EdidDisplayName(bytes));
+    CopyCut(out.displayName, EdidDisplayName(bytes, vendor));
     out.supportsHdr = EdidSupportsHdr(bytes) ? ORL_TRUE : ORL_FALSE;
     out.bitDepth = EdidMaxBitDepth(bytes);
     *info = out;

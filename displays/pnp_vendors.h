@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace orl {
 
@@ -23,5 +24,9 @@ extern const size_t kPnpVendorCount;
 // The short name of the first row whose id equals the three letters exactly; false
 // (and *name untouched) when none does or letters is not three characters long.
 bool FindPnpVendor(const std::string& letters, std::string* name);
+
+// The same search without a copy: the short name of that first row (static storage),
+// or nullptr. A binary search of an index sorted once per process.
+const char* FindPnpVendorName(std::string_view letters);
 
 }  // namespace orl

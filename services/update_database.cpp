@@ -12,6 +12,11 @@ namespace {
 
 constexpr size_t kTagSize = 16;
 
+// The fewest bytes an entry can take: its size field, the type, version, visibility,
+// three empty short texts, the download size, an empty changelog and twelve versions.
+constexpr size_t kVersionSize = 4 * sizeof(uint16_t);
+constexpr size_t kMinEntrySize = 4 + 4 + kVersionSize + 4 + 3 * 2 + 8 + 2 + 12 * kVersionSize;
+
 bool ReadVersion(ByteReader* r, TVersion* v) {
   for (uint16_t& p : v->part)
     if (!r->U16(&p)) return false;
@@ -68,6 +73,9 @@ bool ParseUpdateDatabase(const Bytes& file, TUpdateDatabase* out) {
 
   if (firstOffset > file.size() - kUpdateSignatureSize) return false;
   size_t pos = kUpdateSignatureSize + firstOffset;
+  // A count that the bytes after the first offset cannot hold is refused before
+  // anything is reserved for it; such a file fails at its last entry anyway.
+  if (count > (file.size() - pos) / kMinEntrySize) return false;
   TUpdateDatabase db;
   db.updaterMd5 = std::move(updaterMd5);
   db.entries.reserve(count);

@@ -2,8 +2,11 @@
 // HDR and deep-colour walks of CTA-861 data blocks, and bytes that are not an EDID.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "displays/edid.h"
 #include "displays/pnp_vendors.h"
+#include "orlSettings.h"
 #include "tests/displays/edid_builder.h"
 
 namespace orl {
@@ -40,6 +43,31 @@ TEST(PnpVendorTableTest, ShortNamesFromTheRegistryAndTheSupplement) {
   EXPECT_GT(kPnpVendorCount, 2000u);
 }
 
+TEST(PnpVendorTableTest, SearchAnswersAsTheTableInItsOwnOrder) {
+  // The first row of each id, read straight from the table, against the search over
+  // every id an EDID can name (five bits a letter) and a few it cannot.
+  std::map<std::string, std::string> first;
+  for (size_t i = 0; i < kPnpVendorCount; ++i) first.emplace(kPnpVendors[i].id, kPnpVendors[i].name);
+  size_t found = 0;
+  for (int a = 0; a < 32; ++a)
+    for (int b = 0; b < 32; ++b)
+      for (int c = 0; c < 32; ++c) {
+        const std::string id = {char(0x40 | a), char(0x40 | b), char(0x40 | c)};
+        const auto it = first.find(id);
+        const char* name = FindPnpVendorName(id);
+        ASSERT_EQ(name != nullptr, it != first.end()) << id;
+        if (name) {
+          EXPECT_EQ(name, it->second) << id;
+          ++found;
+        }
+      }
+  // The registry holds one id in lower case, which no EDID can name but a search can.
+  ASSERT_TRUE(first.count("inu"));
+  EXPECT_EQ(found + 1, first.size());
+  EXPECT_EQ(FindPnpVendorName("inu"), first["inu"]);
+  for (const char* id : {"", "DE", "DELL", "INU"}) EXPECT_EQ(FindPnpVendorName(id), nullptr) << id;
+}
+
 TEST(EdidDisplayNameTest, Rules) {
   struct Case {
     const char* what;
@@ -60,6 +88,22 @@ TEST(EdidDisplayNameTest, Rules) {
       {"vendor is the whole name", WithTexts({{kProductName, "Dell"}}), u""},
   };
   for (const Case& c : cases) EXPECT_EQ(EdidDisplayName(c.edid), c.name) << c.what;
+}
+
+TEST(EdidDisplayNameTest, ExportGivesTheVendorAndTheNameOfOneSearch) {
+  struct Case {
+    const char* letters;
+    const char* vendor;
+    const char16_t* name;
+  } cases[] = {{"DEL", "Dell", u"Dell U2518D"}, {"XQZ", "", u"XQZ DELL U2518D"}};
+  for (const Case& c : cases) {
+    const Bytes edid = WithTexts({{kProductName, "DELL U2518D"}}, c.letters);
+    orlEdidInfo info;
+    ASSERT_TRUE(orlSettings_DecodeEdid(edid.data(), int32_t(edid.size()), &info)) << c.letters;
+    EXPECT_STREQ(info.manufacturer, c.letters);
+    EXPECT_STREQ(info.vendor, c.vendor) << c.letters;
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(info.displayName)), c.name) << c.letters;
+  }
 }
 
 TEST(EdidDisplayNameTest, NeedsNoHeaderButAManufacturer) {

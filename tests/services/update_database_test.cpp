@@ -86,6 +86,28 @@ TEST(UpdateDatabase, RefusesDamagedFilesWithoutChangingTheResult) {
   }
 }
 
+TEST(UpdateDatabase, EntryCountIsBoundedByTheBytesThatFollow) {
+  // Entries of the fewest bytes an entry can take, filling the file to its last byte:
+  // the bound on the count must still let every one of them through.
+  DbEntry smallest;
+  smallest.url.clear();
+  smallest.md5.clear();
+  const std::string entry = EntryBytes(smallest);
+  ASSERT_EQ(entry.size(), 132u);
+  const std::vector<std::string> three(3, entry);
+  TUpdateDatabase db;
+  ASSERT_TRUE(ParseUpdateDatabase(Unsigned(DbBody(three)), &db));
+  EXPECT_EQ(db.entries.size(), 3u);
+  // One more than fits, and the largest count there is, over the same bytes.
+  for (int count : {4, 65535}) {
+    DbLayout layout;
+    layout.entryCount = count;
+    db.updaterMd5 = "before";
+    EXPECT_FALSE(ParseUpdateDatabase(Unsigned(DbBody(three, layout)), &db)) << count;
+    EXPECT_EQ(db.updaterMd5, "before") << count;
+  }
+}
+
 TEST(UpdateDatabase, FirstEntryOffsetPastTheFileIsRefused) {
   std::string body = DbBody(std::vector<std::string>{});
   body[16] = char(0xF0);  // first-entry offset, low byte
