@@ -87,22 +87,25 @@ Json Load(Session& s, const Json& args) {
     if (ValueText(v) == ValueField(h, path, ORL_VALUE_CURRENT)) continue;
     writes.push_back({path, v});
   }
-  orlSettings_BeginUpdate(h);
-  if (problems.empty()) {
-    for (const Write& w : writes) {
-      if (!WriteValue(h, w.path, w.value)) {
-        problems.push_back("the library refused " + Quote(ValueText(w.value)) + " for " + Quote(w.path) +
-                           " (outside its range)");
-      }
-    }
-  }
-  if (!problems.empty()) {
-    s.Discard();  // the update is never ended: nothing of it is stored
+  auto refuse = [&problems] {
     std::string shown;
     for (size_t i = 0; i < problems.size() && i < kMaxProblemsShown; ++i) shown += (i ? "; " : "") + problems[i];
     if (problems.size() > kMaxProblemsShown) shown += "; and " + std::to_string(problems.size() - kMaxProblemsShown) + " more";
     Refuse("Nothing was loaded, " + std::to_string(problems.size()) + (problems.size() == 1 ? " entry" : " entries") +
            " would not apply: " + shown + ".");
+  };
+  // A dump refused by the checks has touched nothing, so the settings stay loaded.
+  if (!problems.empty()) refuse();
+  orlSettings_BeginUpdate(h);
+  for (const Write& w : writes) {
+    if (!WriteValue(h, w.path, w.value)) {
+      problems.push_back("the library refused " + Quote(ValueText(w.value)) + " for " + Quote(w.path) +
+                         " (outside its range)");
+    }
+  }
+  if (!problems.empty()) {
+    s.Discard();  // the update is never ended: nothing of it is stored
+    refuse();
   }
   bool saved = orlSettings_EndUpdate(h) != 0;
   if (saved) RequireSaved(s);
