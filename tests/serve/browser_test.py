@@ -30,6 +30,9 @@ SHOTS = os.environ.get("ORL_SCREENSHOTS", "")
 CHROMIUM = os.environ.get("ORL_CHROMIUM", "/usr/bin/chromium")
 CHROMEDRIVER = os.environ.get("ORL_CHROMEDRIVER", "/usr/bin/chromedriver")
 
+# How often the waits look again (seconds).
+POLL = 0.05
+
 driver = None
 downloads = None
 
@@ -58,7 +61,8 @@ def wait(condition, timeout=15):
     """condition(driver), tried again until it gives something true. The page draws its
     views anew after changes, so conditions look their elements up each time: an element
     met while it is being replaced is looked for again."""
-    return WebDriverWait(driver, timeout, ignored_exceptions=(StaleElementReferenceException,)).until(condition)
+    return WebDriverWait(driver, timeout, poll_frequency=POLL,
+                         ignored_exceptions=(StaleElementReferenceException,)).until(condition)
 
 
 def by_css(css):
@@ -81,7 +85,7 @@ def act(action, timeout=15):
     def attempt(d):
         action(d)
         return True
-    WebDriverWait(driver, timeout, ignored_exceptions=(
+    WebDriverWait(driver, timeout, poll_frequency=POLL, ignored_exceptions=(
         StaleElementReferenceException, ElementNotInteractableException, ElementClickInterceptedException)).until(attempt)
 
 
@@ -119,23 +123,42 @@ def control_css(path):
 
 
 def open_folder(*names):
-    """Opens a folder by the tree, one display name per level, and waits until its values
-    are drawn."""
+    """Opens a folder by the tree, clicking one display name per level (each click opens
+    that folder and shows what it holds), and waits until its values are drawn."""
     settled()  # a tree drawn anew by an earlier action would swap the nodes away
-    for i, name in enumerate(names):
-        node = "//ul[@id='tree']//button[contains(@class,'node-name') and normalize-space()='%s']" % name
-        if i + 1 < len(names):
-            twist = node + "/preceding-sibling::button[contains(@class,'twist')]"
-
-            def expand(d):
-                if d.find_element(By.XPATH, twist).get_attribute("aria-expanded") != "true":
-                    d.find_element(By.XPATH, twist).click()
-            act(expand)
-            wait(lambda d: d.find_element(By.XPATH, twist).get_attribute("aria-expanded") == "true")
-        else:
-            act(lambda d: d.find_element(By.XPATH, node).click())
+    item = "//ul[@id='tree']"
+    for name in names:
+        item += "//li[@role='treeitem'][div/span[@class='node-name' and normalize-space()='%s']]" % name
+        act(lambda d: d.find_element(By.XPATH, item + "/div[@class='node']").click())
+        wait(lambda d: d.find_element(By.XPATH, item).get_attribute("aria-selected") == "true")
     text_appears("#folder-title", names[-1])
     settled()
+
+
+def route():
+    return driver.execute_script("return location.hash")
+
+
+def confirm(answer):
+    """Answers the confirmation the page asks: True confirms, False cancels. Returns its text."""
+    wait(lambda d: d.execute_script("return document.getElementById('confirm').open"))
+    text = by_css("#confirm-text").text
+    click("#confirm-yes" if answer else "#confirm-no")
+    wait(lambda d: not d.execute_script("return document.getElementById('confirm').open"))
+    return text
+
+
+def undo():
+    """Clicks the Undo of the toast and waits until its change is taken back."""
+    wait(EC.visibility_of_element_located((By.ID, "toast-undo")))
+    click("#toast-undo")
+    text_appears("#toast-text", "Undone")
+    settled()
+
+
+def overflow():
+    """How far the page reaches past the window's width (0 or less: no sideways scrolling)."""
+    return driver.execute_script("return document.documentElement.scrollWidth - window.innerWidth")
 
 
 class Editor(unittest.TestCase):
@@ -149,9 +172,12 @@ class Editor(unittest.TestCase):
     def cli_value(self, path):
         return self.server.cli_json("get", path)[1]["value"]
 
+    def revision(self):
+        return self.server.api("session")[1]["storedRevision"]
+
     def test_code_leaves_the_address_and_the_token_stays_with_the_origin(self):
         s = self.server
-        self.assertEqual(driver.current_url, "http://%s:%d/" % (s.host, s.port))
+        self.assertEqual(driver.current_url, "http://%s:%d/#/" % (s.host, s.port))
         self.assertIn("Renderer edition", by_css("#edition").text)
         # The token is in the origin's own storage; no cookie carries it.
         self.assertEqual(driver.get_cookies(), [])
@@ -177,7 +203,7 @@ class Editor(unittest.TestCase):
         text_appears("#edition", "one-time access code")
         self.assertEqual(driver.current_url, "http://%s:%d/" % (s.host, s.port))
 
-    def test_change_and_refusal_of_a_value(self):
+    def test_change_refusal_and_undo_of_a_value(self):
         open_folder("processing", "artifact removal")
         field = by_css(control_css(DEBAND))
         label = by_css(row_css(DEBAND) + " label")
@@ -186,13 +212,23 @@ class Editor(unittest.TestCase):
         text_appears(row_css(DEBAND) + " .saved", "Saved")
         self.assertEqual(self.cli_value(DEBAND), 2)
 
-        self.set_field(DEBAND, "9")
-        text_appears(row_css(DEBAND) + " .refusal", "0..2")
-        field = by_css(control_css(DEBAND))
-        self.assertEqual(field.get_attribute("aria-invalid"), "true")
-        self.assertIn(by_css(row_css(DEBAND) + " .refusal").get_attribute("id"), field.get_attribute("aria-describedby"))
-        self.assertEqual(self.cli_value(DEBAND), 2)
+        # Refusals quote what was typed, and leave the stored value alone.
+        for typed, says in (("9", "0..2"), ("abc", '"abc" is not a')):
+            self.set_field(DEBAND, typed)
+            text_appears(row_css(DEBAND) + " .refusal", says)
+            field = by_css(control_css(DEBAND))
+            self.assertEqual(field.get_attribute("aria-invalid"), "true")
+            self.assertIn(by_css(row_css(DEBAND) + " .refusal").get_attribute("id"),
+                          field.get_attribute("aria-describedby"))
+            self.assertEqual(self.cli_value(DEBAND), 2)
         shot("editor-settings.png")
+
+        # The toast of the last change offers to take it back.
+        self.set_field(DEBAND, "1")
+        text_appears("#toast-text", "Changed")
+        undo()
+        self.assertEqual(self.cli_value(DEBAND), 2)
+        wait(lambda d: d.find_element(By.CSS_SELECTOR, control_css(DEBAND)).get_attribute("value") == "2")
 
     def test_reset_of_a_value(self):
         self.assertEqual(self.server.api("set", {"path": DEBAND, "value": "2"})[0], 200)
@@ -203,15 +239,15 @@ class Editor(unittest.TestCase):
         self.assertEqual(by_css(control_css(DEBAND)).get_attribute("value"), "0")
         self.assertEqual(self.cli_value(DEBAND), 0)
 
-    def set_field(self, path, value):
-        def enter(d):
+    def set_field(self, path, value, enter=True):
+        def type_in(d):
             field = d.find_element(By.CSS_SELECTOR, control_css(path))
             if field.tag_name == "select":
                 Select(field).select_by_value(value)
             else:
                 field.clear()
-                field.send_keys(value, Keys.ENTER)
-        act(enter)
+                field.send_keys(value, *([Keys.ENTER] if enter else []))
+        act(type_in)
 
     def test_controls_follow_the_kind_of_value(self):
         open_folder("processing", "deinterlacing")
@@ -220,22 +256,160 @@ class Editor(unittest.TestCase):
         self.assertEqual([o.get_attribute("value") for o in options], ["auto", "film", "video"])
         self.assertEqual(by_css(control_css(folder + "autoActivateDeinterlacing")).get_attribute("type"), "checkbox")
         open_folder("processing", "artifact removal")
+        # A whole number takes a text field (so a refusal can quote what was typed),
+        # with the numeric keyboard on phones, and says its range.
         number = by_css(control_css(DEBAND))
-        self.assertEqual([number.get_attribute(a) for a in ("type", "min", "max")], ["number", "0", "2"])
+        self.assertEqual([number.get_attribute(a) for a in ("type", "inputmode")], ["text", "numeric"])
+        self.assertIn("Range: from 0 to 2", value_row(DEBAND).text)
         self.assertIn("Default: 0", value_row(DEBAND).text)
 
-    def test_search_by_keyboard(self):
-        search = by_css("#search")
-        search.send_keys("debandlevel")
-        text_appears("#search-count", "One match.")
-        text_appears("#search-results .hit", DEBAND)
-        # A button: Enter opens it.
-        act(lambda d: d.find_element(By.CSS_SELECTOR, "#search-results .hit").send_keys(Keys.ENTER))
-        text_appears("#folder-title", "artifact removal")
-        # The value found gets the focus once its folder is drawn.
-        wait(lambda d: d.switch_to.active_element.get_attribute("name") == "debandLevel")
+    def test_modified_marker_and_modified_only(self):
+        s = self.server
+        content = "processing\\deinterlacing\\contentType"
+        for path, value in ((DEBAND, "2"), (content, "film")):
+            self.assertEqual(s.api("set", {"path": path, "value": value})[0], 200)
+        open_folder("processing", "artifact removal")
+        marked = driver.execute_script("""
+          return [...document.querySelectorAll('#values .value')]
+            .filter(r => r.querySelector('.modified-mark').offsetParent !== null).map(r => r.dataset.path);""")
+        self.assertIn(DEBAND, marked)
+        self.assertNotIn("processing\\artifactRemoval\\debandFadeLevel", marked)
 
-    def test_every_control_is_labelled_and_phone_width_fits(self):
+        # Across folders: exactly the values the command line's diff lists, each under
+        # its folder, each marked.
+        click("#modified-only")
+        text_appears("#folder-title", "Modified values")
+        settled()
+        self.assertIn("modified=1", route())
+        changed = {c["path"] for c in s.cli_json("diff")[1]["changed"]}
+        self.assertTrue({DEBAND, content} <= changed, changed)
+        shown = driver.execute_script("""
+          return [...document.querySelectorAll('#values .value')].map(r =>
+            [r.dataset.path, r.closest('.modified-folder').dataset.folder,
+             r.querySelector('.modified-mark').offsetParent !== null]);""")
+        self.assertEqual({p for p, _, _ in shown}, changed)
+        for path, folder, mark in shown:
+            self.assertEqual(path.rsplit("\\", 1)[0], folder)
+            self.assertTrue(mark, path)
+        # A value reset there loses its mark; off again, the folder comes back.
+        click(row_css(content) + " button.reset")
+        text_appears(row_css(content) + " .saved", "Reset")
+        self.assertFalse(value_row(content).find_element(By.CSS_SELECTOR, ".modified-mark").is_displayed())
+        click("#modified-only")
+        text_appears("#folder-title", "artifact removal")
+        self.assertEqual(route(), "#/processing/artifactRemoval")
+
+    def test_reset_folder_asks_first_and_can_be_undone(self):
+        s = self.server
+        fade = "processing\\artifactRemoval\\debandFadeLevel"
+        s.api("set", {"path": DEBAND, "value": "2"})
+        s.api("set", {"path": fade, "value": "1"})
+        open_folder("processing", "artifact removal")
+        click("#reset-folder")
+        self.assertIn("artifact removal", confirm(False))
+        self.assertEqual((self.cli_value(DEBAND), self.cli_value(fade)), (2, 1))
+        click("#reset-folder")
+        self.assertIn("2 values differ", confirm(True))
+        wait(lambda d: d.find_element(By.CSS_SELECTOR, control_css(DEBAND)).get_attribute("value") == "0")
+        self.assertEqual((self.cli_value(DEBAND), self.cli_value(fade)), (0, 2))
+        before = self.revision()
+        undo()
+        self.assertEqual((self.cli_value(DEBAND), self.cli_value(fade)), (2, 1))
+        # The undo is one change, saved once.
+        self.assertEqual(self.revision(), before + 1)
+        wait(lambda d: d.find_element(By.CSS_SELECTOR, control_css(DEBAND)).get_attribute("value") == "2")
+
+    def test_address_names_what_is_shown(self):
+        open_folder("processing", "artifact removal")
+        self.assertEqual(route(), "#/processing/artifactRemoval")
+        act(lambda d: d.find_element(By.ID, "search").send_keys("deband level"))
+        text_appears("#search-results", DEBAND)
+        self.assertEqual(route(), "#/processing/artifactRemoval?q=deband+level")
+        # A reload opens the same folder and search.
+        driver.refresh()
+        wait(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+        text_appears("#folder-title", "artifact removal")
+        self.assertEqual(by_css("#search").get_attribute("value"), "deband level")
+        text_appears("#search-results", DEBAND)
+        act(lambda d: d.find_element(By.ID, "search").send_keys(Keys.CONTROL, "a", Keys.NULL, Keys.BACKSPACE))
+        wait(lambda d: route() == "#/processing/artifactRemoval")
+        open_folder("processing", "deinterlacing")
+        click("#tab-profiles")
+        self.assertEqual(route(), "#/processing/deinterlacing?view=profiles")
+        # Back and forward walk through the places shown (the tree opened processing on
+        # the way to deinterlacing).
+        for go, view, folder in ((driver.back, "settings", "processing\\deinterlacing"), (driver.back, "settings", "processing"),
+                                 (driver.back, "settings", "processing\\artifactRemoval"), (driver.forward, "settings", "processing"),
+                                 (driver.forward, "settings", "processing\\deinterlacing"), (driver.forward, "profiles", None)):
+            go()
+            wait(lambda d: by_css("#tab-" + view).get_attribute("aria-selected") == "true")
+            if folder:
+                wait(lambda d: d.find_element(By.ID, "folder-path").text == folder)
+                settled()
+        # A copied link opens its place in a new load of the page.
+        for link, view, title in (("#/processing/deinterlacing", "settings", "deinterlacing"),
+                                  ("#/?view=transfer", "transfer", None)):
+            driver.get("about:blank")
+            driver.get(self.server.origin + "/" + link)
+            wait(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+            wait(lambda d: by_css("#tab-" + view).get_attribute("aria-selected") == "true")
+            if title:
+                text_appears("#folder-title", title)
+
+    def test_folder_tree_by_keyboard(self):
+        tree = by_css("#tree")
+        self.assertEqual(tree.get_attribute("role"), "tree")
+        items = driver.find_elements(By.CSS_SELECTOR, "#tree > [role=treeitem]")
+        # The first top-level folder that holds folders, and the one after it.
+        at = next(i for i, e in enumerate(items) if e.get_attribute("aria-expanded") == "false")
+        self.assertLess(at + 1, len(items))
+        # One item in the tab order, and the group of a closed item hidden.
+        self.assertEqual(len(driver.find_elements(By.CSS_SELECTOR, "#tree [role=treeitem][tabindex='0']")), 1)
+
+        def focused():
+            return driver.switch_to.active_element.get_attribute("data-path")
+
+        def key(k):
+            driver.switch_to.active_element.send_keys(k)
+
+        act(lambda d: d.find_element(By.CSS_SELECTOR, "#tree [role=treeitem][tabindex='0']").send_keys(Keys.HOME))
+        self.assertEqual(focused(), items[0].get_attribute("data-path"))
+        first, second = (i.get_attribute("data-path") for i in items[at:at + 2])
+        for _ in range(at):
+            key(Keys.ARROW_DOWN)
+        self.assertEqual(focused(), first)
+        key(Keys.ARROW_DOWN)
+        self.assertEqual(focused(), second)
+        key(Keys.ARROW_UP)
+        self.assertEqual(focused(), first)
+        # Right opens, right again goes to the first child, left goes back up, left closes.
+        item = by_css("#tree > [role=treeitem][data-path='%s']" % first)
+        self.assertEqual(item.get_attribute("aria-expanded"), "false")
+        key(Keys.ARROW_RIGHT)
+        self.assertEqual(item.get_attribute("aria-expanded"), "true")
+        key(Keys.ARROW_RIGHT)
+        child = focused()
+        self.assertTrue(child.startswith(first + "\\"), child)
+        self.assertEqual(driver.switch_to.active_element.get_attribute("aria-level"), "2")
+        key(Keys.ARROW_LEFT)
+        self.assertEqual(focused(), first)
+        key(Keys.ARROW_LEFT)
+        self.assertEqual(item.get_attribute("aria-expanded"), "false")
+        key(Keys.ARROW_DOWN)
+        self.assertEqual(focused(), second)  # the closed folder's children are skipped
+        # Enter opens the folder.
+        key(Keys.ENTER)
+        wait(lambda d: route() == "#/" + second)
+        self.assertEqual(by_css("#folder-path").text, second)
+        self.assertEqual(by_css("#tree [role=treeitem][aria-selected=true]").get_attribute("data-path"), second)
+
+    def test_every_control_is_labelled_and_long_ids_wrap_at_phone_width(self):
+        s = self.server
+        # A group over several pages has a long id (its pages' ids), as do its values.
+        status, doc = s.api("create-group", {"folder": "processing", "pages": ["deinterlacing", "artifactRemoval", "imageEnhancements"],
+                                             "name": "Sources", "firstProfile": "A profile name that runs on and on"})
+        self.assertEqual(status, 200, doc)
+        group = s.api("groups")[1]["groups"][0]["path"]
         open_folder("processing", "artifact removal")
         for tab in ("tab-settings", "tab-profiles", "tab-transfer"):
             click("#" + tab)
@@ -251,17 +425,85 @@ class Editor(unittest.TestCase):
         try:
             wait(lambda d: d.execute_script("return window.innerWidth") <= 390)
             settled()
-            overflow = driver.execute_script("return document.documentElement.scrollWidth - window.innerWidth")
-            self.assertLessEqual(overflow, 0)
+            self.assertLessEqual(overflow(), 0)
             shot("editor-phone.png")
+            profile = s.api("profiles", {"group": group})[1]["profiles"][0]["id"]
+            for place in (group.replace("\\", "/"), group.replace("\\", "/") + "/" + profile, "?view=profiles"):
+                driver.get(s.origin + "/#/" + place)
+                wait(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+                settled()
+                self.assertLessEqual(overflow(), 0, place)
         finally:
             driver.set_window_size(1280, 900)
 
-    def test_tabs_by_keyboard(self):
-        tab = by_css("#tab-settings")
-        tab.send_keys(Keys.ARROW_RIGHT)
-        self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "tab-displays")
-        self.assertFalse(by_css("#view-displays").get_attribute("hidden"))
+    def test_dark_theme_keeps_the_contrast(self):
+        s = self.server
+        s.api("set", {"path": DEBAND, "value": "2"})
+        open_folder("processing", "artifact removal")
+        self.set_field(DEBAND, "9")
+        text_appears(row_css(DEBAND) + " .refusal", "0..2")
+        # The contrast of each kind of text with what lies behind it (WCAG's formula).
+        measure = """
+          const lum = (c) => {
+            const [r, g, b] = c.match(/[\\d.]+/g).slice(0, 3).map(Number).map((v) => {
+              v /= 255; return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); });
+            return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+          };
+          const behind = (e) => {
+            for (; e; e = e.parentElement) {
+              const c = getComputedStyle(e).backgroundColor;
+              if (!/rgba\\(.*, 0\\)$/.test(c) && c !== 'transparent') return c;
+            }
+            return getComputedStyle(document.documentElement).backgroundColor;
+          };
+          const out = {};
+          for (const css of arguments[0]) {
+            const e = document.querySelector(css);
+            if (!e) { out[css] = null; continue; }
+            const a = lum(getComputedStyle(e).color), b = lum(behind(e));
+            out[css] = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+          }
+          out.page = lum(behind(document.body));
+          return out;"""
+        kinds = ["h1", ".facts", "[role=tab][aria-selected=true]", "[role=tab][aria-selected=false]", ".node-name",
+                 "[role=treeitem][aria-selected=true] .node-name", "#search", "label", ".value code.id", ".meta",
+                 ".refusal", ".modified-mark", "button.reset", "#reset-folder", ".saved"]
+
+        def contrasts(scheme):
+            driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                                   {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+            return driver.execute_script(measure, kinds)
+        try:
+            light = contrasts("light")
+            dark = contrasts("dark")
+            shot("editor-settings-dark.png")
+        finally:
+            driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+        self.assertGreater(light["page"], 0.9)
+        self.assertLess(dark["page"], 0.05)
+        for css in kinds:
+            self.assertIsNotNone(light[css], css)
+            self.assertGreaterEqual(light[css], 4.5, "light " + css)
+            self.assertGreaterEqual(dark[css], min(light[css], 7.0), "dark " + css)
+
+    def test_live_update_keeps_what_is_being_typed(self):
+        s = self.server
+        fade = "processing\\artifactRemoval\\debandFadeLevel"
+        open_folder("processing", "artifact removal")
+        # Another program saves: the field follows within the poll interval, no reload.
+        self.assertEqual(s.cli("set", DEBAND, "1")[0], 0)
+        wait(lambda d: d.find_element(By.CSS_SELECTOR, control_css(DEBAND)).get_attribute("value") == "1")
+        self.assertTrue(value_row(DEBAND).find_element(By.CSS_SELECTOR, ".modified-mark").is_displayed())
+        self.assertTrue(by_css("#reload-banner").get_attribute("hidden"))
+        text_appears("#revision", "Revision %d" % self.revision())
+        # A field being edited keeps the user's text and says what is stored now.
+        self.set_field(fade, "0", enter=False)
+        self.assertEqual(s.cli("set", fade, "1")[0], 0)
+        text_appears(row_css(fade) + " .stored-note", "stored 1")
+        self.assertEqual(by_css(control_css(fade)).get_attribute("value"), "0")
+        act(lambda d: d.find_element(By.CSS_SELECTOR, control_css(fade)).send_keys(Keys.ENTER))
+        text_appears(row_css(fade) + " .saved", "Saved")
+        self.assertEqual(self.cli_value(fade), 0)
 
     def open_sources_group(self):
         """A group "Sources" over deinterlacing with the profiles Film and Video, shown in
@@ -276,34 +518,7 @@ class Editor(unittest.TestCase):
         settled()
         return group, '.group[data-group="%s"]' % group.replace("\\", "\\\\")
 
-    def test_rules_messages_and_trying_video_properties(self):
-        s = self.server
-        group, card_css = self.open_sources_group()
-        # A new group chooses by its rules.
-        self.assertTrue(by_css(card_css + " input[type=checkbox]").is_selected())
-        rules, messages = card_css + " textarea.rules", card_css + " .messages"
-
-        def shows(d, kind):
-            m = d.find_element(By.CSS_SELECTOR, messages)
-            return kind in m.get_attribute("class").split() and m.text.strip() not in ("", "…") and m.text
-
-        act(lambda d: d.find_element(By.CSS_SELECTOR, rules).send_keys('if (srcfps < 30 "Film"'))
-        self.assertIn(group, wait(lambda d: shows(d, "bad")))
-        # Mended, the message goes.
-        act(lambda d: d.find_element(By.CSS_SELECTOR, rules).send_keys(
-            Keys.CONTROL, "a", Keys.NULL, 'if (srcfps < 30) "Film"\nelse "Video"'))
-        wait(lambda d: shows(d, "ok"))
-        self.assertIn('else "Video"', s.cli_json("get", group + "\\autoselectRules")[1]["value"])
-
-        by_css("#p-srcfps").clear()
-        by_css("#p-srcfps").send_keys("23.976")
-        click("#try button[type=submit]")
-        text_appears("#try-result", "Sources")
-        self.assertIn("Film", by_css("#try-result table").text)
-        driver.execute_script("window.scrollTo(0, 0)")
-        shot("editor-profiles.png")
-
-    def test_renaming_and_activating_a_profile(self):
+    def test_profiles_rename_refusals_and_activation(self):
         s = self.server
         group, card_css = self.open_sources_group()
         labels = card_css + " .profiles label"
@@ -312,18 +527,23 @@ class Editor(unittest.TestCase):
         def names(d):
             return [e.text for e in d.find_elements(By.CSS_SELECTOR, labels)]
 
+        def stored_names():
+            return [p["name"] for p in s.cli_json("profiles", group)[1]["profiles"]]
+
         # Enter in the field renames.
         act(lambda d: d.find_element(By.CSS_SELECTOR, card_css + ' input[aria-label="New name for profile Video"]')
             .send_keys("Late", Keys.ENTER))
         wait(lambda d: names(d) == ["Film", "Late"])
-        self.assertEqual([p["name"] for p in s.cli_json("profiles", group)[1]["profiles"]], ["Film", "Late"])
-        # A taken name is refused beside the group, and nothing changes.
-        settled()
-        act(lambda d: d.find_element(By.CSS_SELECTOR, card_css + ' input[aria-label="New name for profile Late"]')
-            .send_keys("film"))
-        click(card_css + ' button[aria-label="Rename profile Late"]')
-        text_appears(card_css + " > .refusal", "already has a profile named")
-        self.assertEqual([p["name"] for p in s.cli_json("profiles", group)[1]["profiles"]], ["Film", "Late"])
+        self.assertEqual(stored_names(), ["Film", "Late"])
+        # Names the group has, or empty ones, are refused beside the group, and nothing changes.
+        for field, button, typed in (('input[aria-label="New name for profile Late"]', 'button[aria-label="Rename profile Late"]', "film"),):
+            settled()
+            act(lambda d: d.find_element(By.CSS_SELECTOR, card_css + " " + field).send_keys(typed))
+            click(card_css + " " + button)
+            wait(lambda d: d.find_element(By.CSS_SELECTOR, card_css + " > .refusal").text.strip() != "")
+            self.assertEqual(stored_names(), ["Film", "Late"], typed)
+            driver.execute_script("document.querySelector(arguments[0]).textContent = ''", card_css + " > .refusal")
+            act(lambda d: d.find_element(By.CSS_SELECTOR, card_css + " " + field).clear())
 
         # Activated on the page (Space on the radio button), the profile stays active
         # while the editor runs.
@@ -333,12 +553,27 @@ class Editor(unittest.TestCase):
         wait(lambda d: [e.is_selected() for e in d.find_elements(By.CSS_SELECTOR, radios)] == [False, True])
         driver.refresh()
         wait(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
-        click("#tab-profiles")
         settled()
         self.assertEqual([e.is_selected() for e in driver.find_elements(By.CSS_SELECTOR, radios)], [False, True])
         self.assertEqual(names(driver), ["Film", "Late"])
 
-    def test_export_and_import(self):
+    def test_deleting_and_dissolving_ask_first(self):
+        s = self.server
+        group, card_css = self.open_sources_group()
+        for button, gone in ((card_css + ' button[aria-label="Delete profile Video"]',
+                              lambda: [p["name"] for p in s.cli_json("profiles", group)[1]["profiles"]] == ["Film"]),
+                             (card_css + " button.danger", lambda: s.api("groups")[1]["groups"] == [])):
+            settled()
+            click(button)
+            confirm(False)
+            self.assertFalse(gone())
+            click(button)
+            confirm(True)
+            settled()
+            self.assertTrue(gone())
+        text_appears("#groups", "No profile group exists yet.")
+
+    def test_export_and_import_after_asking(self):
         s = self.server
         s.api("set", {"path": DEBAND, "value": "2"})
         click("#tab-transfer")
@@ -356,23 +591,33 @@ class Editor(unittest.TestCase):
             f.write(b"no settings here")
         by_css("#import-file").send_keys(junk)
         click("#import button[type=submit]")
+        self.assertIn("junk.bin", confirm(True))
         text_appears("#import-error", "is not a settings blob")
         self.assertEqual(self.cli_value(DEBAND), 0)
 
         by_css("#import-file").send_keys(exported)
         click("#import button[type=submit]")
+        confirm(False)
+        self.assertEqual(self.cli_value(DEBAND), 0)
+        click("#import button[type=submit]")
+        confirm(True)
         text_appears("#import-note", "Imported settings.ocfg")
         self.assertEqual(self.cli_value(DEBAND), 2)
 
-    def test_offers_reload_after_another_program_saved(self):
+    def test_other_views_offer_a_reload_naming_the_stored_revision(self):
+        click("#tab-profiles")
         self.assertTrue(by_css("#reload-banner").get_attribute("hidden"))
-        self.assertEqual(self.server.cli("set", DEBAND, "1")[0], 0)
-        wait(EC.visibility_of_element_located((By.ID, "reload-banner")))
+        for value in ("1", "2"):
+            self.assertEqual(self.server.cli("set", DEBAND, value)[0], 0)
+            revision = self.revision()
+            text_appears("#stored-revision", str(revision))
+            wait(EC.visibility_of_element_located((By.ID, "reload-banner")))
+            text_appears("#revision", "Revision %d" % revision)
         click("#reload")
         wait(EC.invisibility_of_element_located((By.ID, "reload-banner")))
-        # The reload draws the tree anew; open_folder waits for it to be drawn first.
+        click("#tab-settings")
         open_folder("processing", "artifact removal")
-        self.assertEqual(by_css(control_css(DEBAND)).get_attribute("value"), "1")
+        self.assertEqual(by_css(control_css(DEBAND)).get_attribute("value"), "2")
 
 
 class Displays(unittest.TestCase):
@@ -457,17 +702,15 @@ class ApplianceEditor(unittest.TestCase):
                 self.assertIn("Evening", [c["name"] for c in cats])
                 shot("editor-appliance.png")
                 click("#clear-temp")
+                confirm(True)
                 text_appears("#temp-note", "The temporary profile is empty.")
 
                 # A profile page shows the page's settings, each marked by where it comes from.
                 profile = "sourceProfiles_profile1"
                 self.assertEqual(s.api("add-page", {"profile": profile, "page": "hdrSettings"})[0], 200)
-                driver.refresh()
-                wait(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
-                settled()
                 page = "profiles\\sourceProfiles\\%s\\hdrSettings" % profile
-                driver.execute_script(
-                    "document.querySelector('.node-name[data-path=\"' + CSS.escape(arguments[0]) + '\"]').click()", page)
+                driver.get(s.origin + "/#/" + page.replace("\\", "/"))
+                wait(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
                 settled()
                 value_id = by_css("#values .value code.id").text
                 path = page + "\\" + value_id

@@ -7,8 +7,11 @@ const state = {
   known: 0,          // the stored revision this page last saw or made
   tree: null,
   index: [],         // every folder and value, for the search
-  folder: null,      // path of the folder on show
-  rules: new Map(),  // group path -> timer of a pending rule save
+  shape: '',        // the folders of the tree drawn, to see whether they changed
+  folder: null,      // path of the folder on show ('' the top level)
+  modifiedOnly: false, // the view narrowed to the values that differ from their defaults
+  rows: new Map(),   // value path -> the row on show, for live updates
+  rules: new Map(),  // group path -> timer of a pending rule check
   inFlight: 0,       // changes sent and not yet answered
 };
 
@@ -174,12 +177,80 @@ function latest(view) {
   return () => drawings.get(view) === n;
 }
 
-function toast(text) {
+// The toast: a short note at the bottom, with an Undo button while the change it
+// reports can still be taken back.
+const UNDO_SECONDS = 8;
+function toast(text, undo) {
   const t = $('toast');
-  t.textContent = text;
+  $('toast-text').textContent = text;
+  const button = $('toast-undo');
+  button.hidden = !undo;
+  button.onclick = undo
+    ? () => {
+        hideToast();
+        undo();
+      }
+    : null;
   t.classList.add('shown');
   clearTimeout(toast.timer);
-  toast.timer = setTimeout(() => t.classList.remove('shown'), 3500);
+  toast.timer = setTimeout(hideToast, undo ? UNDO_SECONDS * 1000 : 3500);
+}
+function hideToast() {
+  clearTimeout(toast.timer);
+  $('toast').classList.remove('shown');
+  $('toast-undo').hidden = true;
+}
+
+// ---- undo of the last change ---------------------------------------------------------
+
+// A change that can be taken back: { what: 'the text the toast says', previous: [{ path,
+// value }] the values it replaced, revision: the stored revision it left }. Undoing sets
+// the previous values again, all in one save; restoreChange is the one place that knows
+// how, so a restore of the revision before the change can take its place.
+async function restoreValues(entry) {
+  if (entry.previous.length === 1) {
+    await change('set', entry.previous[0]);
+  } else {
+    await change('load', { document: { values: entry.previous } });
+  }
+}
+let restoreChange = restoreValues;
+
+function offerUndo(entry) {
+  toast(entry.what, async () => {
+    try {
+      await restoreChange(entry);
+      toast('Undone: ' + entry.what);
+    } catch (e) {
+      toast('The undo failed: ' + e.message);
+    }
+    await redrawAfterUndo();
+  });
+}
+
+async function redrawAfterUndo() {
+  if (activeView() === 'settings') await showSettings();
+  else await renderActiveView();
+}
+
+// ---- confirmation ------------------------------------------------------------------
+
+// Asks before a destructive action: resolves true when the user confirms. The dialog
+// is modal, starts on Cancel, and Escape cancels.
+function confirmAction(text, verb) {
+  const dialog = $('confirm');
+  $('confirm-text').textContent = text;
+  $('confirm-yes').textContent = verb;
+  return new Promise((resolve) => {
+    const done = () => {
+      dialog.removeEventListener('close', done);
+      resolve(dialog.returnValue === 'yes');
+    };
+    dialog.addEventListener('close', done);
+    dialog.returnValue = '';
+    dialog.showModal();
+    $('confirm-no').focus();
+  });
 }
 
 function showError(target, error) {
@@ -192,31 +263,47 @@ function show(value) {
   return String(value);
 }
 
-// ---- revision and reload ---------------------------------------------------------
+// ---- revision, live update and reload ----------------------------------------------
+
+function showRevision(revision) {
+  // 0: neither the settings file nor the registry holds settings yet (the defaults).
+  $('revision').textContent = revision ? 'Revision ' + revision : 'Defaults (not saved yet)';
+}
 
 async function refreshSession() {
   try {
     const s = await read('session');
     state.known = Math.max(state.known, s.storedRevision);
-    // 0: neither the settings file nor the registry holds settings yet (the defaults).
-    $('revision').textContent = s.storedRevision ? 'Revision ' + s.storedRevision : 'Defaults, not saved yet';
+    showRevision(s.storedRevision);
+    if (s.storedRevision <= state.known) $('reload-banner').hidden = true;
     return s;
   } catch (e) {
     return null;
   }
 }
 
+// Every poll interval: when another program saved, the settings view shows the new
+// values at once (fields being edited keep the user's text); the other views offer a
+// reload, naming the revision stored now.
 async function pollRevision() {
   // While a change of this page is under way, a higher revision may be its own.
-  if (state.inFlight > 0) return;
+  if (state.inFlight > 0 || pollRevision.busy) return;
+  pollRevision.busy = true;
   try {
     const s = await read('session');
-    if (state.inFlight === 0 && s.storedRevision > state.known) {
+    if (state.inFlight > 0 || s.storedRevision <= state.known) return;
+    showRevision(s.storedRevision);
+    if (activeView() === 'settings') {
+      await liveUpdate();
+      state.known = Math.max(state.known, s.storedRevision);
+    } else {
       $('stored-revision').textContent = s.storedRevision;
       $('reload-banner').hidden = false;
     }
   } catch (e) {
     // the server may be gone; the next poll tries again
+  } finally {
+    pollRevision.busy = false;
   }
 }
 
@@ -227,7 +314,7 @@ async function reloadAll() {
   const s = await refreshSession();
   if (s) state.edition = s.edition;
   await loadTree();
-  if (state.folder !== null) await openFolder(state.folder);
+  await showSettings();
   await renderActiveView();
 }
 
@@ -237,7 +324,8 @@ function tabs() {
   return [...document.querySelectorAll('[role=tab]')].filter((t) => !t.hidden);
 }
 
-function selectTab(tab, focus) {
+function selectTab(tab, focus, fromRoute) {
+  const before = activeView();
   for (const t of document.querySelectorAll('[role=tab]')) {
     const on = t === tab;
     t.setAttribute('aria-selected', on ? 'true' : 'false');
@@ -245,7 +333,10 @@ function selectTab(tab, focus) {
     $(t.getAttribute('aria-controls')).hidden = !on;
   }
   if (focus) tab.focus();
-  renderActiveView();
+  if (!fromRoute) noteRoute(true);
+  // Back on the settings, what another program saved meanwhile is shown.
+  if (before !== 'settings' && activeView() === 'settings' && !fromRoute) pollRevision();
+  return renderActiveView();
 }
 
 function activeView() {
@@ -281,47 +372,218 @@ function setUpTabs() {
   });
 }
 
-// ---- the tree and the search -----------------------------------------------------
+// ---- the address -------------------------------------------------------------------
 
-async function loadTree() {
-  state.tree = await read('tree');
-  state.index = [];
-  const tree = $('tree');
-  tree.replaceChildren(...buildNodes(state.tree, '', []));
+// The address names what is shown, so that reload, back and forward and a copied link
+// open the same place: #/FOLDER/SUBFOLDER (ids), ?q=WORDS for a search, modified=1 for
+// the modified values, view=NAME for a view other than the settings.
+function routeOf() {
+  const parts = state.modifiedOnly || !state.folder ? [] : state.folder.split('\\');
+  const params = new URLSearchParams();
+  const q = $('search').value.trim();
+  if (q) params.set('q', q);
+  if (state.modifiedOnly) params.set('modified', '1');
+  const view = activeView();
+  if (view !== 'settings') params.set('view', view);
+  const query = params.toString();
+  return '#/' + parts.map(encodeURIComponent).join('/') + (query ? '?' + query : '');
 }
 
-function buildNodes(folder, path, names) {
+function parseRoute(hash) {
+  const route = { folder: '', q: '', modified: false, view: 'settings' };
+  if (!hash.startsWith('#/')) return route;
+  const cut = hash.indexOf('?');
+  const path = cut < 0 ? hash.slice(2) : hash.slice(2, cut);
+  const params = new URLSearchParams(cut < 0 ? '' : hash.slice(cut + 1));
+  try {
+    route.folder = path.split('/').filter(Boolean).map(decodeURIComponent).join('\\');
+  } catch (e) {
+    route.folder = '';
+  }
+  route.q = params.get('q') || '';
+  route.modified = params.get('modified') === '1';
+  route.view = params.get('view') || 'settings';
+  return route;
+}
+
+// Puts what is shown into the address: a new history entry (push) for a move the
+// user will want to go back from, the current one replaced otherwise (while typing a
+// search). Nothing while the page follows the address itself.
+let followingAddress = false;
+function noteRoute(push) {
+  if (followingAddress) return;
+  const route = routeOf();
+  if (route === location.hash) return;
+  if (push) history.pushState(null, '', route);
+  else history.replaceState(null, '', route);
+}
+
+async function followAddress() {
+  const route = parseRoute(location.hash);
+  followingAddress = true;
+  try {
+    $('search').value = route.q;
+    runSearch();
+    state.modifiedOnly = route.modified;
+    $('modified-only').checked = route.modified;
+    const tab = $('tab-' + route.view);
+    await selectTab(tab && !tab.hidden ? tab : $('tab-settings'), false, true);
+    state.folder = route.folder;
+    await showSettings();
+  } finally {
+    followingAddress = false;
+  }
+}
+
+// ---- the tree and the search -----------------------------------------------------
+
+// The folder tree follows the tree view pattern: role tree and treeitem, one item in
+// the tab order, arrow keys move, open and close, Enter opens the folder.
+async function loadTree() {
+  const tree = await read('tree');
+  state.tree = tree;
+  state.index = [];
+  const box = $('tree');
+  const open = new Set([...box.querySelectorAll('[role=treeitem][aria-expanded=true]')].map((i) => i.dataset.path));
+  box.replaceChildren(...buildNodes(tree, '', [], 1));
+  state.shape = JSON.stringify(shapeOf(tree));
+  for (const path of open) {
+    const item = treeItem(path);
+    if (item) expand(item, true);
+  }
+  const first = box.querySelector('[role=treeitem]');
+  if (first) first.tabIndex = 0;
+  if (state.folder !== null) markFolder(state.folder);
+  if ($('search').value.trim()) runSearch();
+}
+
+function shapeOf(folder) {
+  return (folder.folders || []).map((f) => [f.id, f.name, shapeOf(f)]);
+}
+
+function buildNodes(folder, path, names, level) {
   const nodes = [];
   for (const v of folder.values || []) {
-    state.index.push({ kind: 'value', id: v.id, name: v.name, path: join(path, v.id), folder: path, names: names.concat(v.name || v.id) });
+    state.index.push({ kind: 'value', id: v.id, name: v.name, path: join(path, v.id), folder: path, names: names.concat(v.name || v.id), description: v.description || '' });
   }
   for (const f of folder.folders || []) {
     const childPath = join(path, f.id);
     const childNames = names.concat(f.name || f.id);
-    state.index.push({ kind: 'folder', id: f.id, name: f.name, path: childPath, folder: childPath, names: childNames });
-    const children = buildNodes(f, childPath, childNames);
-    const sub = el('ul', { role: 'group', hidden: true });
-    sub.append(...children);
+    state.index.push({ kind: 'folder', id: f.id, name: f.name, path: childPath, folder: childPath, names: childNames, description: f.description || '' });
+    const children = buildNodes(f, childPath, childNames, level + 1);
     const hasChildren = (f.folders || []).length > 0;
-    const label = f.name || f.id;
-    const twist = hasChildren
-      ? el('button', { type: 'button', class: 'twist', 'aria-expanded': 'false', 'aria-label': 'Show what ' + label + ' holds', text: '▸' })
-      : el('span', { class: 'twist spacer', 'aria-hidden': 'true' });
+    const nameId = uid('node');
+    const item = el('li', {
+      role: 'treeitem',
+      'aria-level': level,
+      'aria-selected': 'false',
+      'aria-expanded': hasChildren ? 'false' : null,
+      'aria-labelledby': nameId,
+      tabindex: '-1',
+      'data-path': childPath,
+    });
+    item.append(
+      el('div', { class: 'node', title: childPath },
+        el('span', { class: 'twist', 'aria-hidden': 'true', text: hasChildren ? '▸' : '' }),
+        el('span', { class: 'node-name', id: nameId, text: f.name || f.id }))
+    );
     if (hasChildren) {
-      twist.addEventListener('click', () => {
-        const open = twist.getAttribute('aria-expanded') !== 'true';
-        twist.setAttribute('aria-expanded', open ? 'true' : 'false');
-        twist.textContent = open ? '▾' : '▸';
-        sub.hidden = !open;
-      });
+      const sub = el('ul', { role: 'group', hidden: true });
+      sub.append(...children);
+      item.append(sub);
     }
-    const open = el('button', { type: 'button', class: 'node-name', 'data-path': childPath, title: childPath, text: label });
-    open.addEventListener('click', () => openFolder(childPath));
-    nodes.push(el('li', {}, el('div', { class: 'node' }, twist, open), hasChildren ? sub : null));
+    nodes.push(item);
   }
   return nodes;
 }
 
+function treeItem(path) {
+  return $('tree').querySelector(`[role=treeitem][data-path="${CSS.escape(path)}"]`);
+}
+
+function expand(item, open) {
+  if (!item.hasAttribute('aria-expanded')) return;
+  item.setAttribute('aria-expanded', open ? 'true' : 'false');
+  item.querySelector(':scope > .node > .twist').textContent = open ? '▾' : '▸';
+  item.querySelector(':scope > ul').hidden = !open;
+}
+
+function visibleItems() {
+  return [...$('tree').querySelectorAll('[role=treeitem]')].filter((i) => !i.parentElement.closest('ul[role=group][hidden]'));
+}
+
+function focusItem(item) {
+  if (!item) return;
+  for (const i of $('tree').querySelectorAll('[role=treeitem][tabindex="0"]')) i.tabIndex = -1;
+  item.tabIndex = 0;
+  item.focus();
+}
+
+// The folder on show: selected in the tree, its parents opened, and the tree's tab stop.
+function markFolder(path) {
+  for (const i of $('tree').querySelectorAll('[role=treeitem][aria-selected=true]')) i.setAttribute('aria-selected', 'false');
+  const item = path ? treeItem(path) : null;
+  if (!item) return;
+  item.setAttribute('aria-selected', 'true');
+  for (let up = item.parentElement.closest('[role=treeitem]'); up; up = up.parentElement.closest('[role=treeitem]')) expand(up, true);
+  for (const i of $('tree').querySelectorAll('[role=treeitem][tabindex="0"]')) i.tabIndex = -1;
+  item.tabIndex = 0;
+}
+
+function setUpTree() {
+  const tree = $('tree');
+  tree.addEventListener('click', (e) => {
+    const item = e.target.closest('[role=treeitem]');
+    if (!item || e.target.closest('[role=treeitem]') !== item) return;
+    if (e.target.closest('.twist')) {
+      expand(item, item.getAttribute('aria-expanded') !== 'true');
+      focusItem(item);
+      return;
+    }
+    focusItem(item);
+    expand(item, true);
+    openFolder(item.dataset.path);
+  });
+  tree.addEventListener('keydown', (e) => {
+    const item = e.target.closest('[role=treeitem]');
+    if (!item || e.altKey || e.ctrlKey || e.metaKey) return;
+    const items = visibleItems();
+    const at = items.indexOf(item);
+    const expandable = item.hasAttribute('aria-expanded');
+    const opened = item.getAttribute('aria-expanded') === 'true';
+    switch (e.key) {
+      case 'ArrowDown':
+        focusItem(items[at + 1]);
+        break;
+      case 'ArrowUp':
+        focusItem(items[at - 1]);
+        break;
+      case 'ArrowRight':
+        if (expandable && !opened) expand(item, true);
+        else if (opened) focusItem(item.querySelector(':scope > ul > [role=treeitem]'));
+        break;
+      case 'ArrowLeft':
+        if (opened) expand(item, false);
+        else focusItem(item.parentElement.closest('[role=treeitem]'));
+        break;
+      case 'Home':
+        focusItem(items[0]);
+        break;
+      case 'End':
+        focusItem(items[items.length - 1]);
+        break;
+      case 'Enter':
+      case ' ':
+        openFolder(item.dataset.path);
+        break;
+      default:
+        return;
+    }
+    e.preventDefault();
+  });
+}
+
+// Every word typed must be found in a folder's or value's id, name, path or description.
 function runSearch() {
   const text = $('search').value.trim().toLowerCase();
   const list = $('search-results');
@@ -331,13 +593,16 @@ function runSearch() {
     $('search-count').textContent = '';
     return;
   }
-  const hits = state.index.filter(
-    (e) => e.id.toLowerCase().includes(text) || (e.name || '').toLowerCase().includes(text) || e.path.toLowerCase().includes(text)
-  );
+  const words = text.split(/\s+/);
+  const hits = state.index.filter((e) => {
+    const hay = [e.id, e.name || '', e.path, e.description].join('\n').toLowerCase();
+    return words.every((w) => hay.includes(w));
+  });
   const shown = hits.slice(0, 100);
   list.replaceChildren(
-    ...shown.map((hit) =>
-      el(
+    ...shown.map((hit) => {
+      const inDescription = hit.description && !words.every((w) => [hit.id, hit.name || '', hit.path].join('\n').toLowerCase().includes(w));
+      return el(
         'li',
         {},
         el(
@@ -349,10 +614,11 @@ function runSearch() {
           },
           el('span', { class: 'hit-name', text: (hit.kind === 'folder' ? '📁 ' : '') + (hit.name || hit.id) }),
           el('span', { class: 'path', text: hit.path }),
-          el('span', { class: 'hint', text: hit.names.join(' › ') })
+          el('span', { class: 'hint', text: hit.names.join(' › ') }),
+          inDescription ? el('span', { class: 'hint hit-description', text: hit.description }) : null
         )
-      )
-    )
+      );
+    })
   );
   list.hidden = false;
   $('tree').hidden = true;
@@ -361,16 +627,6 @@ function runSearch() {
 }
 
 // ---- a folder's values as a form -------------------------------------------------
-
-function findFolder(path) {
-  let node = state.tree;
-  if (!path) return node;
-  for (const id of path.split('\\')) {
-    node = (node.folders || []).find((f) => f.id === id);
-    if (!node) return null;
-  }
-  return node;
-}
 
 function displayPath(path) {
   const names = [];
@@ -382,29 +638,40 @@ function displayPath(path) {
   return names.join(' › ');
 }
 
-async function openFolder(path, focusValue) {
+// Draws what the settings view shows now: the modified values or the folder.
+function showSettings() {
+  return state.modifiedOnly ? showModified() : openFolder(state.folder || '', null, true);
+}
+
+async function openFolder(path, focusValue, fromRoute) {
   const current = latest('folder');
+  if (!fromRoute && state.modifiedOnly) {
+    state.modifiedOnly = false;
+    $('modified-only').checked = false;
+  }
   state.folder = path;
-  for (const b of document.querySelectorAll('.node-name[aria-current]')) b.removeAttribute('aria-current');
-  const button = document.querySelector(`.node-name[data-path="${CSS.escape(path)}"]`);
-  if (button) button.setAttribute('aria-current', 'true');
-  $('folder-title').textContent = displayPath(path) || 'Top level';
+  if (!fromRoute) noteRoute(true);
+  markFolder(path);
+  const title = displayPath(path) || 'Top level';
+  document.title = title + ' – Settings editor';
+  $('folder-title').textContent = title;
   $('folder-path').textContent = path;
+  $('reset-folder').hidden = !path;
   const form = $('values');
-  form.replaceChildren(el('p', { class: 'hint', text: 'Loading…' }));
+  if (!form.firstChild) form.replaceChildren(el('p', { class: 'hint', text: 'Loading…' }));
   let listing;
   try {
     listing = await read('list', { path });
   } catch (e) {
-    if (current()) form.replaceChildren(el('p', { class: 'refusal', role: 'alert', text: e.message }));
+    if (current()) {
+      $('subfolders').replaceChildren();
+      $('folder-note').textContent = '';
+      state.rows = new Map();
+      form.replaceChildren(el('p', { class: 'refusal', role: 'alert', text: e.message }));
+    }
     return;
   }
   if (!current()) return;
-  $('subfolders').replaceChildren(
-    ...(listing.folders || []).map((f) =>
-      el('button', { type: 'button', class: 'chip', onclick: () => openFolder(join(path, f.id)), text: f.name || f.id })
-    )
-  );
   const values = (listing.values || []).slice();
   const base = await basePage(path);
   if (base) {
@@ -416,10 +683,16 @@ async function openFolder(path, focusValue) {
       }
     }
   }
-  $('folder-note').textContent = values.length === 0 ? 'This folder holds no values of its own.' : '';
   const rows = await Promise.all(values.map((v) => valueRow(path, v)));
   if (!current()) return;
+  $('subfolders').replaceChildren(
+    ...(listing.folders || []).map((f) =>
+      el('button', { type: 'button', class: 'chip', onclick: () => openFolder(join(path, f.id)), text: f.name || f.id })
+    )
+  );
+  $('folder-note').textContent = values.length === 0 ? 'This folder holds no values of its own.' : '';
   form.replaceChildren(...rows);
+  state.rows = new Map(rows.map((r) => [r.dataset.path, r.live]));
   if (focusValue) {
     const row = form.querySelector(`[data-path="${CSS.escape(focusValue)}"]`);
     if (row) {
@@ -427,6 +700,99 @@ async function openFolder(path, focusValue) {
       const control = row.querySelector('input, select, textarea');
       if (control) control.focus();
     }
+  }
+}
+
+// Every value that differs from its default, across the folders, each under its folder.
+async function showModified() {
+  const current = latest('folder');
+  document.title = 'Modified values – Settings editor';
+  $('folder-title').textContent = 'Modified values';
+  $('folder-path').textContent = '';
+  $('reset-folder').hidden = true;
+  markFolder('');
+  let diff;
+  try {
+    diff = await read('diff');
+  } catch (e) {
+    if (current()) $('values').replaceChildren(el('p', { class: 'refusal', role: 'alert', text: e.message }));
+    return;
+  }
+  if (!current()) return;
+  const byFolder = new Map();
+  for (const c of diff.changed || []) {
+    const cut = c.path.lastIndexOf('\\');
+    const folder = cut < 0 ? '' : c.path.slice(0, cut);
+    if (!byFolder.has(folder)) byFolder.set(folder, []);
+    byFolder.get(folder).push({ id: c.path.slice(cut + 1), kind: c.kind, value: c.value });
+  }
+  const parts = [];
+  const rows = [];
+  for (const [folder, values] of byFolder) {
+    const folderRows = await Promise.all(values.map((v) => valueRow(folder, v)));
+    rows.push(...folderRows);
+    parts.push(
+      el('section', { class: 'modified-folder', 'data-folder': folder },
+        el('h3', {}, el('button', { type: 'button', class: 'link', onclick: () => openFolder(folder), text: displayPath(folder) || 'Top level' })),
+        folderRows)
+    );
+  }
+  if (!current()) return;
+  $('subfolders').replaceChildren();
+  const n = rows.length;
+  $('folder-note').textContent = n === 0 ? 'Every value has its default.' : n === 1 ? 'One value differs from its default.' : `${n} values differ from their defaults, in ${byFolder.size} ${byFolder.size === 1 ? 'folder' : 'folders'}.`;
+  $('values').replaceChildren(...parts);
+  state.rows = new Map(rows.map((r) => [r.dataset.path, r.live]));
+}
+
+// The values on show, read anew after another program saved: each row shows the stored
+// value unless its field is being edited; the tree is drawn anew when folders came or went.
+async function liveUpdate() {
+  try {
+    const tree = await read('tree');
+    if (JSON.stringify(shapeOf(tree)) !== state.shape) await loadTree();
+    let fresh = new Map();
+    if (state.modifiedOnly) {
+      const diff = await read('diff');
+      for (const c of diff.changed || []) fresh.set(c.path, c.value);
+      // Values no longer in the list are back at their defaults.
+      for (const [path, live] of state.rows) if (!fresh.has(path)) fresh.set(path, live.defaultValue);
+    } else if (state.folder !== null) {
+      const listing = await read('list', { path: state.folder });
+      for (const v of listing.values || []) fresh.set(join(state.folder, v.id), v.value);
+    }
+    for (const [path, live] of state.rows) if (fresh.has(path) && live) live.update(fresh.get(path));
+  } catch (e) {
+    // the folder may have gone; the next poll or a click shows why
+  }
+}
+
+// Reset folder: every value below the folder back to its default, in one save, after
+// the user confirms; the Undo sets back what it replaced.
+async function resetFolder() {
+  const path = state.folder;
+  if (!path) return;
+  const name = displayPath(path);
+  let diff;
+  try {
+    diff = await read('diff', { path });
+  } catch (e) {
+    toast(e.message);
+    return;
+  }
+  const changed = diff.changed || [];
+  if (changed.length === 0) {
+    toast('Every value in “' + name + '” already has its default.');
+    return;
+  }
+  const n = changed.length === 1 ? 'one value differs' : changed.length + ' values differ';
+  if (!(await confirmAction(`Reset every value in “${name}” and the folders in it to its default? Here ${n} from the default.`, 'Reset folder'))) return;
+  try {
+    await change('reset', { path });
+    await showSettings();
+    offerUndo({ what: `Reset ${changed.length === 1 ? 'one value' : changed.length + ' values'} in “${name}”.`, previous: changed.map((c) => ({ path: c.path, value: c.value })) });
+  } catch (e) {
+    toast(e.message);
   }
 }
 
@@ -457,6 +823,8 @@ async function describe(path, entry) {
   }
 }
 
+// Whole numbers take a text field: a number field would hand the page an empty text
+// for "abc", and the refusal could not say what was typed.
 function controlFor(d, id, describedBy) {
   const common = { id, 'aria-describedby': describedBy, name: d.id };
   if (d.kind === 'boolean') {
@@ -469,21 +837,12 @@ function controlFor(d, id, describedBy) {
     select.value = String(d.value);
     return select;
   }
-  if (d.kind === 'integer') {
-    const input = el('input', Object.assign({ type: 'number', step: '1', inputmode: 'numeric' }, common));
-    if (d.rangeForm === 'interval') {
-      if (d.minimum !== undefined) input.min = d.minimum;
-      if (d.maximum !== undefined) input.max = d.maximum;
-    }
-    input.value = show(d.value);
-    return input;
-  }
   if (d.kind === 'binary') {
     const area = el('textarea', Object.assign({ class: 'hex', rows: 3, spellcheck: 'false' }, common));
     area.value = hexView(d.value);
     return area;
   }
-  const input = el('input', Object.assign({ type: 'text' }, common));
+  const input = el('input', Object.assign({ type: 'text', spellcheck: 'false' }, common, d.kind === 'integer' ? { inputmode: 'numeric', class: 'number' } : {}));
   input.value = show(d.value);
   return input;
 }
@@ -499,8 +858,21 @@ function hexView(hex) {
 
 function controlValue(control, kind) {
   if (kind === 'boolean') return control.checked ? 'true' : 'false';
-  if (kind === 'binary') return control.value.replace(/\s+/g, '');
+  if (kind === 'binary') return control.value.replace(/\s+/g, '').toLowerCase();
   return control.value;
+}
+
+// A stored value (as the API gives it) as controlValue reads it from its field.
+function valueText(kind, value) {
+  if (kind === 'boolean') return value === true ? 'true' : 'false';
+  if (kind === 'binary') return String(value || '').replace(/\s+/g, '').toLowerCase();
+  return show(value);
+}
+
+function setControl(control, kind, value) {
+  if (kind === 'boolean') control.checked = value === true;
+  else if (kind === 'binary') control.value = hexView(value);
+  else control.value = show(value);
 }
 
 function rangeText(d) {
@@ -515,30 +887,49 @@ async function valueRow(folder, entry) {
   const controlId = uid('value');
   const metaId = uid('meta');
   const errorId = uid('error');
-  const control = controlFor(d, controlId, metaId + ' ' + errorId);
+  const noteId = uid('note');
+  const control = controlFor(d, controlId, [metaId, errorId, noteId].join(' '));
   const status = el('span', { class: 'saved', role: 'status' });
   const refusal = el('p', { class: 'refusal', id: errorId, role: 'alert' });
+  const note = el('p', { class: 'stored-note', id: noteId, role: 'status' });
   const meta = el('p', { class: 'meta', id: metaId });
   const facts = [];
+  // The default is what a new settings file holds; the catalogue's own default only
+  // shows where it is another.
   if (d.default !== undefined) facts.push(['Default', show(d.default)]);
+  if (d.catalogueDefault !== undefined && valueText(d.kind, d.catalogueDefault) !== valueText(d.kind, d.default)) {
+    facts.push(['Catalogue default', show(d.catalogueDefault)]);
+  }
   if (d.neutral !== undefined && d.neutral !== null && d.neutral !== '') facts.push(['Neutral', show(d.neutral)]);
   const range = rangeText(d);
   if (range) facts.push(['Range', range]);
   for (const [k, v] of facts) meta.append(el('span', { class: 'fact' }, el('b', { text: k + ': ' }), v));
   if (d.kind && d.kind !== 'string') meta.append(el('span', { class: 'fact kind', text: d.kind }));
+  const marker = el('span', { class: 'badge modified-mark', text: 'modified', title: 'differs from its default' });
+  const defaultText = d.default === undefined ? null : valueText(d.kind, d.default);
 
+  // current: the stored value as the field shows it.
   let current = controlValue(control, d.kind);
+  const markModified = () => {
+    const modified = defaultText !== null && current !== defaultText;
+    row.classList.toggle('modified', modified);
+    marker.hidden = !modified;
+  };
   const save = async () => {
     const value = controlValue(control, d.kind);
     if (value === current) return;
+    const before = current;
     status.textContent = 'Saving…';
     try {
       const r = await change('set', { path, value });
       current = value;
+      note.textContent = '';
       control.removeAttribute('aria-invalid');
       refusal.textContent = '';
       status.classList.remove('failed');
       status.textContent = 'Saved' + (r.revision ? ' (revision ' + r.revision + ')' : '');
+      markModified();
+      offerUndo({ what: `Changed ${d.name || d.id} to ${show(r.value !== undefined ? r.value : value)}.`, previous: [{ path, value: before }], revision: r.revision });
       if (state.edition === 'appliance') row.querySelector('.mark').replaceWith(await inheritanceMark(path, entry.id));
     } catch (e) {
       control.setAttribute('aria-invalid', 'true');
@@ -559,14 +950,17 @@ async function valueRow(folder, entry) {
 
   const reset = el('button', { type: 'button', class: 'reset', 'aria-label': 'Reset ' + (d.name || d.id) + ' to its default', text: 'Reset' });
   reset.addEventListener('click', async () => {
+    const before = current;
     try {
       await change('reset', { path });
       const fresh = await describe(path, entry);
       const replacement = await valueRow(folder, Object.assign({}, entry, { value: fresh.value }));
       row.replaceWith(replacement);
+      state.rows.set(path, replacement.live);
       replacement.querySelector('.saved').textContent = 'Reset to the default';
       const c = replacement.querySelector('input, select, textarea');
       if (c) c.focus();
+      if (before !== valueText(d.kind, fresh.value)) offerUndo({ what: `Reset ${d.name || d.id} to its default.`, previous: [{ path, value: before }] });
     } catch (e) {
       refusal.textContent = e.message;
     }
@@ -576,13 +970,38 @@ async function valueRow(folder, entry) {
   const row = el(
     'div',
     { class: 'value kind-' + d.kind, 'data-path': path },
-    el('div', { class: 'label-line' }, label, el('code', { class: 'id', text: d.id || entry.id })),
+    el('div', { class: 'label-line' }, label, el('code', { class: 'id', text: d.id || entry.id }), marker),
+    d.description ? el('p', { class: 'description', text: d.description }) : null,
     el('div', { class: 'control-line' }, control, reset, status),
     meta,
     // The catalogue's placeholder "help" says nothing worth a line.
-    d.help && d.help !== d.name && d.help.toLowerCase() !== 'help' ? el('p', { class: 'help', text: d.help }) : null,
+    d.help && d.help !== d.name && d.help.toLowerCase() !== 'help' && d.help !== d.description ? el('p', { class: 'help', text: d.help }) : null,
+    note,
     refusal
   );
+  markModified();
+  // What another program saved: shown at once, unless the user is editing the field,
+  // whose text then stays and a line says what is stored now.
+  row.live = {
+    defaultValue: d.default,
+    update(value) {
+      const text = valueText(d.kind, value);
+      if (text === current) return;
+      const editing = controlValue(control, d.kind) !== current;
+      current = text;
+      if (editing) {
+        note.textContent = `Another program stored ${show(value)} meanwhile; Enter saves what you typed.`;
+      } else {
+        setControl(control, d.kind, value);
+        control.removeAttribute('aria-invalid');
+        refusal.textContent = '';
+        note.textContent = '';
+        status.classList.remove('failed');
+        status.textContent = 'Changed by another program';
+      }
+      markModified();
+    },
+  };
   if (state.edition === 'appliance') row.append(await inheritanceMark(path, entry.id));
   return row;
 }
@@ -605,7 +1024,7 @@ async function inheritanceMark(path, valueId) {
             onclick: async () => {
               try {
                 await change('inherit', { what: [profile, page, valueId] });
-                await openFolder(state.folder);
+                await showSettings();
               } catch (e) {
                 mark.textContent = e.message;
               }
@@ -719,12 +1138,14 @@ async function renderGroups() {
 
 async function groupCard(g) {
   const error = el('p', { class: 'refusal', role: 'alert' });
-  const act = async (name, args) => {
+  const act = async (name, args, ask) => {
+    if (ask && !(await confirmAction(ask[0], ask[1]))) return;
     try {
       error.textContent = '';
       const r = await change(name, args);
       if (r.note) toast(r.note);
       await renderGroups();
+      if (name === 'delete-group' || name === 'add-profile' || name === 'copy-profile' || name === 'delete-profile') await loadTree();
     } catch (e) {
       error.textContent = e.message;
     }
@@ -754,7 +1175,7 @@ async function groupCard(g) {
         el('span', { class: 'actions' },
           copyName,
           el('button', { type: 'button', text: 'Copy', onclick: () => act('copy-profile', { group: g.path, profile: p.id, name: copyName.value || (p.name + ' copy') }) }),
-          el('button', { type: 'button', text: 'Delete', 'aria-label': 'Delete profile ' + p.name, onclick: () => act('delete-profile', { group: g.path, profile: p.id }) }),
+          el('button', { type: 'button', text: 'Delete', 'aria-label': 'Delete profile ' + p.name, onclick: () => act('delete-profile', { group: g.path, profile: p.id }, [`Delete the profile “${p.name}” of ${g.name} and the settings it holds?`, 'Delete profile']) }),
           rename
         )
       )
@@ -768,27 +1189,69 @@ async function groupCard(g) {
   const newName = el('input', { 'aria-label': 'Name of the new profile in ' + g.name, placeholder: 'new profile name', class: 'short' });
   const addForm = el(
     'form',
-    { class: 'inline', onsubmit: (e) => { e.preventDefault(); act('add-profile', { group: g.path, name: newName.value }); } },
+    { class: 'inline add-profile', onsubmit: (e) => { e.preventDefault(); act('add-profile', { group: g.path, name: newName.value }); } },
     newName,
     el('button', { type: 'submit', text: 'Add profile' })
   );
 
+  // The rules are checked as one types (nothing saved) and saved by Enter or the Save
+  // button, as one change. Shift+Enter starts a new line.
   const rulesId = uid('rules');
   const messagesId = uid('messages');
+  const rulesPath = g.path + '\\autoselectRules';
   const rules = el('textarea', { id: rulesId, class: 'rules', rows: 5, spellcheck: 'false', 'aria-describedby': messagesId });
   const messages = el('div', { id: messagesId, class: 'messages', 'aria-live': 'polite' });
+  const rulesStatus = el('span', { class: 'saved', role: 'status' });
+  const saveRules = el('button', { type: 'button', class: 'save-rules', text: 'Save rules' });
+  let stored = '';
   try {
-    const r = await read('get', { path: g.path + '\\autoselectRules' });
-    rules.value = r.value || '';
+    const r = await read('get', { path: rulesPath });
+    stored = r.value || '';
+    rules.value = stored;
   } catch (e) {
     rules.disabled = true;
+    saveRules.disabled = true;
     messages.textContent = e.message;
   }
+  const unsaved = () => {
+    rulesStatus.classList.remove('failed');
+    rulesStatus.textContent = rules.value === stored ? '' : 'Not saved yet: Enter or Save rules stores them.';
+  };
   rules.addEventListener('input', () => {
     clearTimeout(state.rules.get(g.path));
     messages.textContent = '…';
-    state.rules.set(g.path, setTimeout(() => checkRules(g, rules.value, messages), 500));
+    unsaved();
+    state.rules.set(g.path, setTimeout(() => checkRules(g, rules.value, messages), 300));
   });
+  const save = async (force) => {
+    clearTimeout(state.rules.get(g.path));
+    const value = rules.value;
+    if (value === stored && !force) return;
+    const before = stored;
+    try {
+      const args = { path: rulesPath, value };
+      if (force) args.force = true;
+      const r = await change('set', args);
+      stored = value;
+      rulesStatus.classList.remove('failed');
+      rulesStatus.textContent = 'Saved' + (r.revision ? ' (revision ' + r.revision + ')' : '');
+      offerUndo({ what: `Saved the rules of ${g.name}.`, previous: [{ path: rulesPath, value: before }], revision: r.revision });
+      await checkRules(g, value, messages);
+    } catch (e) {
+      rulesStatus.classList.add('failed');
+      rulesStatus.textContent = 'Not saved';
+      messages.className = 'messages bad';
+      messages.replaceChildren(...e.message.split('\n').map((l) => el('p', { text: l })),
+        el('button', { type: 'button', class: 'force', text: 'Save anyway', onclick: () => save(true) }));
+    }
+  };
+  rules.addEventListener('keydown', (e) => {
+    if (e.key === 'Enter' && !e.shiftKey && !e.isComposing) {
+      e.preventDefault();
+      save(false);
+    }
+  });
+  saveRules.addEventListener('click', () => save(false));
 
   return el(
     'article',
@@ -799,36 +1262,42 @@ async function groupCard(g) {
     el('p', {}, auto, el('label', { for: autoId, text: ' Choose the profile automatically by the rules' })),
     el('label', { for: rulesId, text: 'Selection rules' }),
     rules,
+    el('div', { class: 'control-line' }, saveRules, rulesStatus),
     messages,
-    el('button', { type: 'button', class: 'danger', text: 'Dissolve group', onclick: () => act('delete-group', { group: g.path }) }),
+    el('button', { type: 'button', class: 'danger', text: 'Dissolve group', onclick: () => act('delete-group', { group: g.path }, [`Dissolve the group ${g.name}? Its profiles and their settings are deleted; the pages keep their base settings.`, 'Dissolve group']) }),
     error
   );
 }
 
-// Saves the rule text and re-checks, so the evaluator's messages show as one types.
+// Checks a rule text without saving it: the evaluator's messages with the host's
+// hints, or that the rules read fine.
 async function checkRules(g, text, messages) {
+  const current = latest('rules ' + g.path);
+  let r;
   try {
-    await change('set', { path: g.path + '\\autoselectRules', value: text });
+    r = await read('check-rules', { group: g.path, rules: text });
   } catch (e) {
-    messages.textContent = e.message;
-    return;
-  }
-  let lines = [];
-  try {
-    const r = await recheck();
-    lines = (r.messages || []).filter((m) => m.startsWith(g.path));
-    const mine = (r.groups || []).find((x) => x.path === g.path);
-    if (lines.length === 0) {
-      messages.textContent = 'The rules read fine.' + (mine ? ' ' + choiceText(mine) : '');
-      messages.className = 'messages ok';
+    if (!current()) return;
+    if (e.status === 404) {
+      // A server without the check: the rules are checked when they are saved.
+      messages.className = 'messages';
+      messages.textContent = 'The rules are checked when they are saved.';
       return;
     }
-  } catch (e) {
-    lines = e.message.split('\n').filter((m) => m.startsWith(g.path) || !m.includes(':'));
-    if (lines.length === 0) lines = [e.message];
+    messages.className = 'messages bad';
+    messages.replaceChildren(...e.message.split('\n').map((l) => el('p', { text: l })));
+    return;
+  }
+  if (!current()) return;
+  const lines = [].concat(r.errors || [], r.messages || [], r.hints || (r.hint ? [r.hint] : []));
+  const warnings = [].concat(r.warnings || (r.warning ? [r.warning] : []));
+  if (lines.length === 0) {
+    messages.className = 'messages ok';
+    messages.replaceChildren(el('p', { text: 'The rules read fine.' }), ...warnings.map((l) => el('p', { class: 'warning', text: l })));
+    return;
   }
   messages.className = 'messages bad';
-  messages.replaceChildren(...lines.map((l) => el('p', { text: l })));
+  messages.replaceChildren(...lines.concat(warnings).map((l) => el('p', { text: l })));
 }
 
 function choiceText(g) {
@@ -890,10 +1359,12 @@ async function renderCategories() {
 
 function categoryCard(c) {
   const error = el('p', { class: 'refusal', role: 'alert' });
-  const act = async (name, args) => {
+  const act = async (name, args, ask) => {
+    if (ask && !(await confirmAction(ask[0], ask[1]))) return;
     try {
       error.textContent = '';
-      await change(name, args);
+      const r = await change(name, args);
+      if (r && r.note) toast(r.note);
       await renderCategories();
       await loadTree();
     } catch (e) {
@@ -917,24 +1388,24 @@ function categoryCard(c) {
         el('span', { class: 'actions' },
           rename,
           el('button', { type: 'button', text: 'Rename', onclick: () => act('rename-tarn-profile', { profile: p.id, name: rename.value }) }),
-          el('button', { type: 'button', text: 'Delete', 'aria-label': 'Delete profile ' + p.name, onclick: () => act('delete-tarn-profile', { profile: p.id }) }),
+          el('button', { type: 'button', text: 'Delete', 'aria-label': 'Delete profile ' + p.name, onclick: () => act('delete-tarn-profile', { profile: p.id }, [`Delete the profile “${p.name}” and the settings it holds?`, 'Delete profile']) }),
           page,
           el('button', { type: 'button', text: 'Add page', onclick: () => act('add-page', { profile: p.id, page: page.value }) }),
-          el('button', { type: 'button', text: 'Remove page', onclick: () => act('delete-page', { profile: p.id, page: page.value }) })
+          el('button', { type: 'button', text: 'Remove page', onclick: () => act('delete-page', { profile: p.id, page: page.value }, [`Remove the page “${page.value}” from “${p.name}”, with the settings it overrides?`, 'Remove page']) })
         )
       )
     );
   }
   const newProfile = el('input', { 'aria-label': 'Name of a new profile in ' + c.name, class: 'short', placeholder: 'new profile name' });
   const newName = el('input', { 'aria-label': 'New name for category ' + c.name, class: 'short', placeholder: 'new name' });
-  return el('article', { class: 'card category' },
+  return el('article', { class: 'card category', 'data-category': c.id },
     el('h3', {}, c.name, ' ', el('code', { class: 'id', text: c.id }), c.selectable ? null : el('span', { class: 'badge', text: 'chosen by the signal' })),
     list,
     el('form', { class: 'inline', onsubmit: (e) => { e.preventDefault(); act('create-tarn-profile', { category: c.id, name: newProfile.value }); } },
       newProfile, el('button', { type: 'submit', text: 'Add profile' })),
-    el('form', { class: 'inline', onsubmit: (e) => { e.preventDefault(); act('rename-category', { category: c.id, name: newName.value }); } },
+    el('form', { class: 'inline rename-category', onsubmit: (e) => { e.preventDefault(); act('rename-category', { category: c.id, name: newName.value }); } },
       newName, el('button', { type: 'submit', text: 'Rename category' }),
-      el('button', { type: 'button', class: 'danger', text: 'Delete category', onclick: () => act('delete-category', { category: c.id }) })),
+      el('button', { type: 'button', class: 'danger', text: 'Delete category', onclick: () => act('delete-category', { category: c.id }, [`Delete the category “${c.name}” with its profiles and their settings?`, 'Delete category']) })),
     error
   );
 }
@@ -973,6 +1444,7 @@ async function importSettings(e) {
   showError($('import-error'), null);
   $('import-note').textContent = '';
   if (!file) return;
+  if (!(await confirmAction(`Replace every setting by those of “${file.name}”?`, 'Import'))) return;
   state.inFlight++;
   try {
     const { res, body } = await request(
@@ -985,6 +1457,7 @@ async function importSettings(e) {
     await refreshSession();
     $('import-note').textContent = 'Imported ' + file.name + (body.revision ? '; the settings are at revision ' + body.revision + '.' : '.');
     await loadTree();
+    await showSettings();
   } catch (err) {
     showError($('import-error'), err);
   } finally {
@@ -997,6 +1470,7 @@ async function importSettings(e) {
 
 async function start() {
   setUpTabs();
+  setUpTree();
   const s = await refreshSession();
   if (!s) {
     $('edition').textContent = (await access) ? 'The server did not answer.' : NO_ACCESS;
@@ -1008,7 +1482,21 @@ async function start() {
   $('tab-appliance').hidden = !appliance;
   $('tab-profiles').hidden = appliance;
   document.body.classList.add('edition-' + s.edition);
-  $('search').addEventListener('input', runSearch);
+  $('search').addEventListener('input', () => {
+    runSearch();
+    noteRoute(false);
+  });
+  $('modified-only').addEventListener('change', () => {
+    state.modifiedOnly = $('modified-only').checked;
+    noteRoute(true);
+    showSettings();
+  });
+  $('reset-folder').addEventListener('click', resetFolder);
+  $('confirm').addEventListener('cancel', () => ($('confirm').returnValue = ''));
+  window.addEventListener('popstate', followAddress);
+  window.addEventListener('hashchange', () => {
+    if (location.hash.startsWith('#/') && location.hash !== routeOf()) followAddress();
+  });
   $('reload').addEventListener('click', reloadAll);
   $('try').addEventListener('submit', tryProperties);
   $('create-group').addEventListener('submit', createGroup);
@@ -1026,11 +1514,14 @@ async function start() {
     e.preventDefault();
     temporary('store-temporary', { page: $('st-page').value, target: $('st-target').value });
   });
-  $('clear-temp').addEventListener('click', () => temporary('clear-temporary', {}));
+  $('clear-temp').addEventListener('click', async () => {
+    if (await confirmAction('Clear the temporary profile? The changes it holds are lost.', 'Clear')) temporary('clear-temporary', {});
+  });
   $('export').addEventListener('click', exportSettings);
   $('import').addEventListener('submit', importSettings);
   await loadTree();
-  await openFolder('');
+  await followAddress();
+  if (!location.hash.startsWith('#/')) history.replaceState(null, '', routeOf());
   setInterval(pollRevision, 2000);
   document.body.dataset.ready = 'true';
 }
