@@ -263,6 +263,37 @@ class Editor(unittest.TestCase):
         self.assertIn("Range: from 0 to 2", value_row(DEBAND).text)
         self.assertIn("Default: 0", value_row(DEBAND).text)
 
+    def test_search_by_keyboard_and_by_description(self):
+        search = by_css("#search")
+        search.send_keys("debandlevel")
+        text_appears("#search-count", "One match.")
+        text_appears("#search-results .hit", DEBAND)
+        # A button: Enter opens it.
+        act(lambda d: d.find_element(By.CSS_SELECTOR, "#search-results .hit").send_keys(Keys.ENTER))
+        text_appears("#folder-title", "artifact removal")
+        # The value found gets the focus once its folder is drawn, and shows its description.
+        wait(lambda d: d.switch_to.active_element.get_attribute("name") == "debandLevel")
+        description = self.server.cli_json("describe", DEBAND)[1]["description"]
+        self.assertEqual(by_css(row_css(DEBAND) + " .description").text, description)
+        # Words of a description find its value, though neither its id nor its name holds them.
+        fade = "processing\\artifactRemoval\\debandFadeLevel"
+        words = "banding fades"
+        doc = self.server.cli_json("describe", fade)[1]
+        self.assertFalse(any(w in (doc["id"] + doc["name"]).lower() for w in words.split()))
+        act(lambda d: d.find_element(By.ID, "search").send_keys(Keys.CONTROL, "a", Keys.NULL, words))
+
+        def hit(d):
+            found = [h for h in d.find_elements(By.CSS_SELECTOR, "#search-results .hit")
+                     if h.find_element(By.CSS_SELECTOR, ".path").text == fade]
+            return found and found[0]
+        self.assertIn(doc["description"], wait(hit).text)
+
+    def test_tabs_by_keyboard(self):
+        tab = by_css("#tab-settings")
+        tab.send_keys(Keys.ARROW_RIGHT)
+        self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "tab-displays")
+        self.assertFalse(by_css("#view-displays").get_attribute("hidden"))
+
     def test_modified_marker_and_modified_only(self):
         s = self.server
         content = "processing\\deinterlacing\\contentType"
