@@ -328,6 +328,17 @@ ORL_API orlBool ORL_CALL orlSettings_DescribeValue(orlHandle handle, const orlCh
 /* An unknown field gives false and ERROR_INVALID_PARAMETER. */
 ORL_API orlBool ORL_CALL orlSettings_GetValueText(orlHandle handle, const orlChar* path, int32_t field,
                                                   orlChar* buffer, int32_t* length);
+/* The value that the value at path holds in a new settings file (its factory state),
+ * in the form of ORL_VALUE_CURRENT. This is what a fresh default tree holds at the
+ * value's place, which the catalogue's default field (ORL_VALUE_DEFAULT) need not be
+ * (a new file holds key shortcuts whose default field is empty). A page inside a
+ * profile group is taken from its place without the group; a page of an appliance
+ * profile from the page of the same id; the own values of profile groups, profiles,
+ * displays and identifications from the templates they are made from; a value no new
+ * file holds gives its default field. False and ERROR_FILE_NOT_FOUND when the path
+ * names no value; a short buffer as for every text (ERROR_MORE_DATA). */
+ORL_API orlBool ORL_CALL orlSettings_GetFactoryValueText(orlHandle handle, const orlChar* path, orlChar* buffer,
+                                                         int32_t* length);
 /* The index-th item of a value's range (ORL_RANGE_LIST), by the text-out convention.
  * Last error 0 on success, ERROR_NO_MORE_ITEMS for a negative index or one past the end. */
 ORL_API orlBool ORL_CALL orlSettings_EnumValueChoices(orlHandle handle, const orlChar* path, int32_t index,

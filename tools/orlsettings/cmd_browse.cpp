@@ -31,6 +31,58 @@ std::string ValueLine(const Json& v) {
   return line;
 }
 
+// A value as docs/SETTINGS.md shows it: in a code span, texts in quotes.
+std::string Code(const Json& v) {
+  if (v.is_string() && v.get<std::string>().empty()) return "empty";
+  std::string text = v.is_string() ? Quote(v.get<std::string>()) : v.dump();
+  return text.find('`') == std::string::npos ? "`" + text + "`" : "``" + text + "``";
+}
+
+std::string RangeText(const Json& v) {
+  const std::string range = v["range"];
+  if (v["kind"] == "boolean") return "true or false";
+  if (v["kind"] == "binary") return "bytes";
+  if (range.empty()) return v["kind"] == "string" ? "any text" : "any whole number";
+  if (v["kind"] == "integer" && range.find("..") != std::string::npos && range.find('|') == std::string::npos) {
+    return range.substr(0, range.find("..")) + " to " + range.substr(range.find("..") + 2);
+  }
+  std::string out = "one of ";
+  for (size_t start = 0;;) {
+    size_t bar = range.find('|', start);
+    out += "`" + range.substr(start, bar == std::string::npos ? std::string::npos : bar - start) + "`";
+    if (bar == std::string::npos) break;
+    out += ", ";
+    start = bar + 1;
+  }
+  return out;
+}
+
+// The reference of one edition in Markdown: a section per folder, a line per value.
+void PrintReference(const Json& r) {
+  bool appliance = r["edition"] == "appliance";
+  PrintLine(appliance ? "## Appliance edition (run as TarnRender)" : "## Renderer edition");
+  for (const Json& sec : r["sections"]) {
+    std::string title = "`" + sec["path"].get<std::string>() + "`";
+    const std::string name = sec["name"];
+    if (!name.empty() && sec["path"].get<std::string>().find('<') == std::string::npos &&
+        name != sec["path"].get<std::string>().substr(sec["path"].get<std::string>().rfind('\\') + 1)) {
+      title += " (" + name + ")";
+    }
+    PrintLine("");
+    PrintLine("### " + title);
+    PrintLine("");
+    for (const Json& v : sec["values"]) {
+      std::string line = "- `" + v["id"].get<std::string>() + "`";
+      if (v["name"] != v["id"]) line += " " + Quote(v["name"].get<std::string>());
+      line += ": " + v["kind"].get<std::string>() + ", " + RangeText(v) + ", default " + Code(v["default"]);
+      if (v.contains("catalogueDefault")) line += " (the catalogue's default field: " + Code(v["catalogueDefault"]) + ")";
+      line += ". " + v["description"].get<std::string>();
+      PrintLine(line);
+    }
+  }
+  for (const Json& k : r["missing"]) PrintError("No description for " + Quote(k.get<std::string>()) + ".");
+}
+
 void PrintTree(const Json& doc, int depth) {
   std::string indent(static_cast<size_t>(depth) * 2, ' ');
   for (const Json& f : doc["folders"]) {
@@ -83,14 +135,20 @@ void AddBrowseCommands(CLI::App& app, Context& ctx) {
                  "also find values whose description holds every word of PATTERN (without regard to case)");
 
   CLI::App* diff = AddOperationCommand(
-      app, ctx, "diff", "show every value that differs from its default, with both", "Settings",
+      app, ctx, "diff", "show every value that differs from what a new settings file holds, with both", "Settings",
       [] { return Json{{"path", diffBelow}}; },
       [](const Json& r) {
         for (const Json& c : r["changed"]) {
-          PrintLine(c["path"].get<std::string>() + " = " + Shown(c["value"]) + "  (default " + Shown(c["default"]) + ")");
+          std::string line = c["path"].get<std::string>() + " = " + Shown(c["value"]) + "  (default " + Shown(c["default"]);
+          if (c.contains("catalogueDefault")) line += "; catalogue default field " + Shown(c["catalogueDefault"]);
+          PrintLine(line + ")");
         }
       });
   diff->add_option("PATH", diffBelow, "only values below this folder");
+
+  // Writes the edition's part of docs/SETTINGS.md; a test compares it with the file.
+  CLI::App* reference = AddOperationCommand(app, ctx, "reference", "", "", [] { return Json::object(); }, PrintReference);
+  reference->group("");
 }
 
 }  // namespace orlcli

@@ -14,7 +14,11 @@ void PrintDescription(const Json& d) {
   PrintLine("Kind:        " + d["kind"].get<std::string>());
   if (!d["description"].get<std::string>().empty()) PrintLine("Description: " + d["description"].get<std::string>());
   PrintLine("Value:       " + Shown(d["value"]));
-  PrintLine("Default:     " + Shown(d["default"]));
+  PrintLine("Default:     " + Shown(d["default"]) + "  (what a new settings file holds)");
+  if (d.contains("catalogueDefault")) {
+    const Json& c = d["catalogueDefault"];
+    PrintLine("Catalogue default field: " + (c.is_string() ? Quote(c.get<std::string>()) : c.dump()));
+  }
   PrintLine("Neutral:     " + Shown(d["neutral"]));
   const std::string form = d["rangeForm"];
   if (form == "interval") {
@@ -59,7 +63,7 @@ void AddValueCommands(CLI::App& app, Context& ctx) {
   describe->add_option("PATH", describePath, "value path")->required();
 
   CLI::App* reset = AddOperationCommand(
-      app, ctx, "reset", "set a value, or every value below a folder, back to its default (one save)", "Settings",
+      app, ctx, "reset", "set a value, or every value below a folder, back to what a new settings file holds (one save)", "Settings",
       [] { return Json{{"path", resetPath}}; },
       [](const Json& r) {
         for (const Json& v : r["reset"]) PrintLine(v["path"].get<std::string>() + " = " + Shown(v["value"]));

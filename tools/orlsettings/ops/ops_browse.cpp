@@ -159,6 +159,7 @@ Json Find(Session& s, const Json& args) {
   return {{"pattern", ArgText(args, "pattern")}, {"matches", std::move(hits)}, {"failed", none}};
 }
 
+// Every value that differs from what a new settings file holds.
 Json Diff(Session& s, const Json& args) {
   const std::string below = ArgText(args, "path");
   orlHandle h = s.handle();
@@ -168,19 +169,80 @@ Json Diff(Session& s, const Json& args) {
     for (const Entry& v : values) {
       std::string path = JoinPath(folder, v.id);
       std::string current = ValueField(h, path, ORL_VALUE_CURRENT);
-      std::string fallback = ValueField(h, path, ORL_VALUE_DEFAULT);
+      // What a new settings file holds, not the catalogue's default field (they differ
+      // for the key shortcuts a new file comes with).
+      std::string factory = FactoryValueText(h, path);
       // The value the path resolves to must be this one (not one of another kind).
-      if (ValueField(h, path, ORL_VALUE_KIND) != v.kind || current == fallback) continue;
-      changed.push_back({{"path", path}, {"kind", v.kind}, {"value", TypedJson(v.kind, current)},
-                         {"default", TypedJson(v.kind, fallback)}});
+      if (ValueField(h, path, ORL_VALUE_KIND) != v.kind || current == factory || IsSelectionState(h, path)) continue;
+      Json entry = {{"path", path}, {"kind", v.kind}, {"value", TypedJson(v.kind, current)},
+                    {"default", TypedJson(v.kind, factory)}};
+      std::string catalogue = ValueField(h, path, ORL_VALUE_DEFAULT);
+      if (catalogue != factory) entry["catalogueDefault"] = TypedJson(v.kind, catalogue);
+      changed.push_back(std::move(entry));
     }
   });
   return {{"path", below}, {"changed", changed}};
 }
 
+// The reference of every value the settings hold, for docs/SETTINGS.md: one section per
+// folder, each value with its kind, range, factory value and description. Folders made
+// at run time are shown by their kind ("<display>", "<identification>", "<profile
+// group>", "<profile>"); pages inside profile groups are shown at their own place, and a
+// folder met twice is shown once. "missing" lists the keys of values without a
+// description (the result then fails).
+Json Reference(Session& s, const Json&) {
+  orlHandle h = s.handle();
+  std::map<std::string, std::string> shownAs = {{"", ""}};  // folder path -> shown path
+  std::map<std::string, FolderKey> keys = {{"", KeyOfFolder(h, "")}};
+  std::map<std::string, size_t> sectionOf;
+  Json sections = Json::array();
+  std::vector<std::string> missing;
+  WalkTree(h, "", [&](const std::string& folder, const std::vector<Entry>& folders, const std::vector<Entry>& values) {
+    const std::string parentShown = shownAs[folder];
+    for (const Entry& f : folders) {
+      std::string path = JoinPath(folder, f.id);
+      keys[path] = {f.id, f.kind};
+      std::string shown = f.kind == "device" ? JoinPath(parentShown, "<display>")
+                          : f.kind == "id"   ? JoinPath(parentShown, "<identification>")
+                                             : JoinPath(parentShown, f.id);
+      // A group's and a profile's own values are the same wherever the group stands;
+      // the pages inside them belong to the place the group stands in.
+      if (f.kind == "profileRoot" || f.kind == "profile") shown = parentShown;
+      shownAs[path] = shown;
+    }
+    if (values.empty()) return;
+    const FolderKey& key = keys[folder];
+    std::string shown = key.kind == "profileRoot" ? "<profile group>" : key.kind == "profile" ? "<profile>" : shownAs[folder];
+    auto [at, fresh] = sectionOf.emplace(shown, sections.size());
+    if (fresh) {
+      sections.push_back({{"path", shown}, {"name", folder.empty() ? "" : FolderText(h, folder, ORL_FOLDER_NAME)},
+                          {"values", Json::array()}});
+    }
+    Json& list = sections[at->second]["values"];
+    for (const Entry& v : values) {
+      bool known = false;
+      for (const Json& e : list) known = known || e["id"] == v.id;
+      if (known) continue;
+      std::string path = JoinPath(folder, v.id);
+      std::string k = DescriptionKey(key.id, key.kind, v.id);
+      std::string description = DescriptionForKey(k);
+      if (description.empty()) missing.push_back(k);
+      std::string factory = FactoryValueText(h, path), catalogue = ValueField(h, path, ORL_VALUE_DEFAULT);
+      Json e = {{"id", v.id}, {"name", v.name}, {"kind", v.kind}, {"range", ValueField(h, path, ORL_VALUE_RANGE)},
+                {"default", TypedJson(v.kind, factory)}, {"description", description}};
+      if (catalogue != factory) e["catalogueDefault"] = TypedJson(v.kind, catalogue);
+      list.push_back(std::move(e));
+    }
+  });
+  bool none = missing.empty();
+  return {{"edition", s.Appliance() ? "appliance" : "renderer"}, {"sections", std::move(sections)},
+          {"missing", missing}, {"failed", !none}};
+}
+
 }  // namespace
 
 void AddBrowseOperations(std::vector<Operation>* ops) {
+  ops->push_back({"reference", false, Reference});
   ops->push_back({"list", false, List});
   ops->push_back({"tree", false, Tree});
   ops->push_back({"find", false, Find});

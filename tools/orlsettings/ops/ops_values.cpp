@@ -86,7 +86,8 @@ Json Describe(Session& s, const Json& args) {
   return *d;
 }
 
-// Back to its default: one value, or every value below a folder, in one save.
+// Back to what a new settings file holds: one value, or every value below a folder, in
+// one save.
 Json Reset(Session& s, const Json& args) {
   const std::string path = NeedText(args, "path");
   orlHandle h = s.handle();
@@ -102,15 +103,15 @@ Json Reset(Session& s, const Json& args) {
   orlSettings_BeginUpdate(h);
   for (const std::string& p : paths) {
     std::string kind = ValueField(h, p, ORL_VALUE_KIND);
-    std::string current = ValueField(h, p, ORL_VALUE_CURRENT), fallback = ValueField(h, p, ORL_VALUE_DEFAULT);
-    if (current == fallback) continue;
+    std::string current = ValueField(h, p, ORL_VALUE_CURRENT), factory = FactoryValueText(h, p);
+    if (current == factory || IsSelectionState(h, p)) continue;
     ValueRead v;
     std::string problem;
-    // The default of a value always lies in its range; a refusal here is the library's.
-    if (!ParseValueText(p, kind, fallback, &v, &problem) || !WriteValue(h, p, v)) {
+    // What a new file holds passed the library's own checks; a refusal here is the library's.
+    if (!ParseValueText(p, kind, factory, &v, &problem) || !WriteValue(h, p, v)) {
       Refuse("The default of " + Quote(p) + " could not be set back; nothing was reset.");
     }
-    reset.push_back({{"path", p}, {"kind", kind}, {"value", TypedJson(kind, fallback)}});
+    reset.push_back({{"path", p}, {"kind", kind}, {"value", TypedJson(kind, factory)}});
   }
   bool saved = orlSettings_EndUpdate(h) != 0;
   if (saved) RequireSaved(s);

@@ -15,6 +15,25 @@ std::string ValueField(orlHandle h, const std::string& pathUtf8, int32_t field) 
   return out;
 }
 
+std::string FactoryValueText(orlHandle h, const std::string& pathUtf8) {
+  Text path = FromUtf8(pathUtf8);
+  std::string out;
+  if (!ReadText([&](orlChar* b, int32_t* n) { return orlSettings_GetFactoryValueText(h, path.c_str(), b, n); }, &out)) {
+    return {};
+  }
+  return out;
+}
+
+bool IsSelectionState(orlHandle h, const std::string& pathUtf8) {
+  std::string canonical = ValueField(h, pathUtf8, ORL_VALUE_PATH);
+  size_t cut = canonical.rfind('\\');
+  if (cut == std::string::npos) return false;
+  std::string id = canonical.substr(cut + 1);
+  if (id != "activeProfile" && id != "autoselectActive") return false;
+  std::string kind = FolderText(h, canonical.substr(0, cut), ORL_FOLDER_KIND);
+  return (id == "activeProfile" && kind == "profile") || (id == "autoselectActive" && kind == "profileRoot");
+}
+
 nlohmann::json TypedJson(const std::string& kind, const std::string& text) {
   if (kind == "integer") return std::strtoll(text.c_str(), nullptr, 10);
   if (kind == "boolean") return text == "true";
@@ -52,7 +71,9 @@ std::optional<nlohmann::json> DescribeValueJson(orlHandle h, const std::string& 
     }
     j["choices"] = choices;
   }
-  j["default"] = TypedJson(kind, field(ORL_VALUE_DEFAULT));
+  std::string factory = FactoryValueText(h, pathUtf8), catalogue = field(ORL_VALUE_DEFAULT);
+  j["default"] = TypedJson(kind, factory);
+  if (catalogue != factory) j["catalogueDefault"] = TypedJson(kind, catalogue);
   // A boolean's neutral value is stored as a number.
   j["neutral"] = TypedJson(kind == "boolean" ? "integer" : kind, field(ORL_VALUE_NEUTRAL));
   j["value"] = TypedJson(kind, field(ORL_VALUE_CURRENT));
