@@ -127,8 +127,8 @@ def open_folder(*names):
     that folder and shows what it holds), and waits until its values are drawn."""
     settled()  # a tree drawn anew by an earlier action would swap the nodes away
     item = "//ul[@id='tree']"
-    for name in names:
-        item += "//li[@role='treeitem'][div/span[@class='node-name' and normalize-space()='%s']]" % name
+    for i, name in enumerate(names):
+        item += "%s/li[@role='treeitem'][div/span[@class='node-name' and normalize-space()='%s']]" % ("/ul" if i else "", name)
         act(lambda d: d.find_element(By.XPATH, item + "/div[@class='node']").click())
         wait(lambda d: d.find_element(By.XPATH, item).get_attribute("aria-selected") == "true")
     text_appears("#folder-title", names[-1])
@@ -441,7 +441,7 @@ class Editor(unittest.TestCase):
                                              "name": "Sources", "firstProfile": "A profile name that runs on and on"})
         self.assertEqual(status, 200, doc)
         group = s.api("groups")[1]["groups"][0]["path"]
-        open_folder("processing", "artifact removal")
+        open_folder("processing", "zoom control")  # a page the group did not take in
         for tab in ("tab-settings", "tab-profiles", "tab-transfer"):
             click("#" + tab)
             settled()
@@ -457,13 +457,14 @@ class Editor(unittest.TestCase):
             wait(lambda d: d.execute_script("return window.innerWidth") <= 390)
             settled()
             self.assertLessEqual(overflow(), 0)
-            shot("editor-phone.png")
             profile = s.api("profiles", {"group": group})[1]["profiles"][0]["id"]
             for place in (group.replace("\\", "/"), group.replace("\\", "/") + "/" + profile, "?view=profiles"):
                 driver.get(s.origin + "/#/" + place)
                 wait(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
                 settled()
                 self.assertLessEqual(overflow(), 0, place)
+                if place.endswith(profile):
+                    shot("editor-phone.png")
         finally:
             driver.set_window_size(1280, 900)
 
@@ -526,7 +527,7 @@ class Editor(unittest.TestCase):
         wait(lambda d: d.find_element(By.CSS_SELECTOR, control_css(DEBAND)).get_attribute("value") == "1")
         self.assertTrue(value_row(DEBAND).find_element(By.CSS_SELECTOR, ".modified-mark").is_displayed())
         self.assertTrue(by_css("#reload-banner").get_attribute("hidden"))
-        text_appears("#revision", "Revision %d" % self.revision())
+        text_appears("#revision", "stored revision %d" % self.revision())
         # A field being edited keeps the user's text and says what is stored now.
         self.set_field(fade, "0", enter=False)
         self.assertEqual(s.cli("set", fade, "1")[0], 0)
@@ -636,6 +637,7 @@ class Editor(unittest.TestCase):
         self.assertEqual(self.cli_value(DEBAND), 2)
 
     def test_other_views_offer_a_reload_naming_the_stored_revision(self):
+        self.assertEqual(by_css("header .facts").text, "Renderer edition · nothing saved yet (the defaults)")
         click("#tab-profiles")
         self.assertTrue(by_css("#reload-banner").get_attribute("hidden"))
         for value in ("1", "2"):
@@ -643,7 +645,7 @@ class Editor(unittest.TestCase):
             revision = self.revision()
             text_appears("#stored-revision", str(revision))
             wait(EC.visibility_of_element_located((By.ID, "reload-banner")))
-            text_appears("#revision", "Revision %d" % revision)
+            text_appears("#revision", "stored revision %d" % revision)
         click("#reload")
         wait(EC.invisibility_of_element_located((By.ID, "reload-banner")))
         click("#tab-settings")

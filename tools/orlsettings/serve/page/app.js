@@ -267,7 +267,7 @@ function show(value) {
 
 function showRevision(revision) {
   // 0: neither the settings file nor the registry holds settings yet (the defaults).
-  $('revision').textContent = revision ? 'Revision ' + revision : 'Defaults (not saved yet)';
+  $('revision').textContent = revision ? 'stored revision ' + revision : 'nothing saved yet (the defaults)';
 }
 
 async function refreshSession() {
@@ -898,7 +898,7 @@ async function valueRow(folder, entry) {
   // shows where it is another.
   if (d.default !== undefined) facts.push(['Default', show(d.default)]);
   if (d.catalogueDefault !== undefined && valueText(d.kind, d.catalogueDefault) !== valueText(d.kind, d.default)) {
-    facts.push(['Catalogue default', show(d.catalogueDefault)]);
+    facts.push(['Catalogue default', show(d.catalogueDefault) === '' ? '(empty)' : show(d.catalogueDefault)]);
   }
   if (d.neutral !== undefined && d.neutral !== null && d.neutral !== '') facts.push(['Neutral', show(d.neutral)]);
   const range = rangeText(d);
