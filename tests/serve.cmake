@@ -8,7 +8,7 @@ if(TARGET orlsettings)
     add_test(NAME serve_browser COMMAND ${ORL_SERVE_PYTHON} ${CMAKE_SOURCE_DIR}/tests/serve/browser_test.py)
     set_tests_properties(serve_api serve_browser PROPERTIES ENVIRONMENT "ORL_TOOL=$<TARGET_FILE:orlsettings>")
     # One browser at a time keeps the run short on a small machine.
-    set_tests_properties(serve_browser PROPERTIES RESOURCE_LOCK chromium TIMEOUT 300)
+    set_tests_properties(serve_browser PROPERTIES RESOURCE_LOCK chromium TIMEOUT 600)
   else()
     add_test(NAME serve_wine_smoke COMMAND bash ${CMAKE_SOURCE_DIR}/tests/serve/wine_smoke.sh $<TARGET_FILE:orlsettings>)
   endif()

@@ -239,6 +239,25 @@ class Editor(unittest.TestCase):
         self.assertEqual(by_css(control_css(DEBAND)).get_attribute("value"), "0")
         self.assertEqual(self.cli_value(DEBAND), 0)
 
+    def test_default_is_what_a_new_file_holds(self):
+        # A new file holds shortcuts where the catalogue's default is empty: that is the
+        # default shown (the catalogue's beside it, labelled), nothing is modified, and
+        # Reset brings the new file's value back.
+        key = "config\\keys\\keySettings"
+        open_folder("configuration", "keyboard shortcuts")
+        row = value_row(key)
+        self.assertIn("Default: Ctrl+S", row.text)
+        self.assertIn("Catalogue default: (empty)", row.text)
+        self.assertEqual(driver.find_elements(By.CSS_SELECTOR, "#values .value.modified"), [])
+        self.set_field(key, "Ctrl+Q")
+        text_appears(row_css(key) + " .saved", "Saved")
+        wait(lambda d: d.find_element(By.CSS_SELECTOR, row_css(key) + " .modified-mark").is_displayed())
+        click(row_css(key) + " button.reset")
+        text_appears(row_css(key) + " .saved", "Reset")
+        self.assertEqual(self.cli_value(key), "Ctrl+S")
+        click("#modified-only")
+        text_appears("#folder-note", "Every value has its default.")
+
     def set_field(self, path, value, enter=True):
         def type_in(d):
             field = d.find_element(By.CSS_SELECTOR, control_css(path))
