@@ -89,7 +89,7 @@ WideString FactoryText(const IValue& v) {
       below.clear();
       fresh = ParseSettingsDescription(DeviceTemplateText("x", u"x", kUnknownDeviceType));
       if (f == holder) fresh = nullptr;
-    } else if (auto* id = dynamic_cast<const IID*>(f)) {
+    } else if (auto* id = dynamic_cast<const orl::IID*>(f)) {
       below.clear();
       fresh = ParseSettingsDescription(IdentificationTemplateText("x", id->IdType(), u"x"));
       if (fresh && f == holder) found = OwnValue(fresh.get(), v);
