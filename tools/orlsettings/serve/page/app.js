@@ -1175,7 +1175,7 @@ async function groupCard(g) {
         el('span', { class: 'actions' },
           copyName,
           el('button', { type: 'button', text: 'Copy', onclick: () => act('copy-profile', { group: g.path, profile: p.id, name: copyName.value || (p.name + ' copy') }) }),
-          el('button', { type: 'button', text: 'Delete', 'aria-label': 'Delete profile ' + p.name, onclick: () => act('delete-profile', { group: g.path, profile: p.id }, [`Delete the profile “${p.name}” of ${g.name} and the settings it holds?`, 'Delete profile']) }),
+          el('button', { type: 'button', text: 'Delete', 'aria-label': 'Delete profile ' + p.name, onclick: () => act('delete-profile', { group: g.path, profile: p.id }, [`Delete the profile “${p.name}” of “${g.name}” and the settings it holds?`, 'Delete profile']) }),
           rename
         )
       )
@@ -1264,7 +1264,7 @@ async function groupCard(g) {
     rules,
     el('div', { class: 'control-line' }, saveRules, rulesStatus),
     messages,
-    el('button', { type: 'button', class: 'danger', text: 'Dissolve group', onclick: () => act('delete-group', { group: g.path }, [`Dissolve the group ${g.name}? Its profiles and their settings are deleted; the pages keep their base settings.`, 'Dissolve group']) }),
+    el('button', { type: 'button', class: 'danger', text: 'Dissolve group', onclick: () => act('delete-group', { group: g.path }, [`Dissolve the group “${g.name}”? A group is dissolved when it holds one profile only.`, 'Dissolve group']) }),
     error
   );
 }
