@@ -753,6 +753,16 @@ class ApplianceEditor(unittest.TestCase):
                 cats = s.cli_json("categories")[1]["categories"]
                 self.assertIn("Evening", [c["name"] for c in cats])
                 shot("editor-appliance.png")
+                # Deleting the category asks first.
+                evening = next(c["id"] for c in cats if c["name"] == "Evening")
+                button = '.category[data-category="%s"] button.danger' % evening
+                click(button)
+                self.assertIn("Evening", confirm(False))
+                self.assertIn("Evening", [c["name"] for c in s.cli_json("categories")[1]["categories"]])
+                click(button)
+                confirm(True)
+                wait(lambda d: not d.find_elements(By.CSS_SELECTOR, button))
+                self.assertNotIn("Evening", [c["name"] for c in s.cli_json("categories")[1]["categories"]])
                 click("#clear-temp")
                 confirm(True)
                 text_appears("#temp-note", "The temporary profile is empty.")
