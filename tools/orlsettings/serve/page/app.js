@@ -1289,8 +1289,10 @@ async function checkRules(g, text, messages) {
     return;
   }
   if (!current()) return;
-  const lines = [].concat(r.errors || [], r.messages || [], r.hints || (r.hint ? [r.hint] : []));
-  const warnings = [].concat(r.warnings || (r.warning ? [r.warning] : []));
+  // { ok, message: the evaluator's, hint: the host's sentence, warnings: names that are
+  // no profile of the group }
+  const lines = r.ok ? [] : [r.message || 'The rules do not read.'].concat(r.hint ? [r.hint] : []);
+  const warnings = r.warnings || [];
   if (lines.length === 0) {
     messages.className = 'messages ok';
     messages.replaceChildren(el('p', { text: 'The rules read fine.' }), ...warnings.map((l) => el('p', { class: 'warning', text: l })));
