@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "library/settings_rebuild.h"
+#include "store/settings_blob.h"
 #include "services/assistance.h"
 #include "services/settings_backup.h"
 #include "services/support_mail.h"
@@ -18,8 +19,23 @@ AnsiString Text(const char* s) { return s ? AnsiString(s) : AnsiString(); }
 
 // The load sequence's steps for the restores.
 const RestoreSteps& LoadSequenceSteps() {
-  static const RestoreSteps steps{&ReadSettingsBlob, &BuildDefaultTree, &TakeLoadedTree};
+  static const RestoreSteps steps{&ReadSettingsBlob, &BuildDefaultTree, [](TSettingsHandle& h, MonitorHandle monitor) {
+                                    TakeLoadedTree(h, static_cast<orlMonitor>(monitor));
+                                  }};
   return steps;
+}
+
+// The settings blob as orlSettings_Export gives it, copied under the handle's lock
+// alone: the store's network request or file write runs without it. Empty when the
+// export would give nothing.
+SettingsBlobSource LockedSettingsBlob(orlHandle handle) {
+  return [handle] {
+    TSettingsHandle* h = FromOrlHandle(handle);
+    if (!h) return Bytes();
+    LockGuard lock(h->FSection);
+    const Bytes& blob = CurrentSettingsBlob(*h);
+    return blob.size() <= static_cast<size_t>(INT32_MAX) ? blob : Bytes();
+  };
 }
 
 // A caller-freed copy of bytes with one NUL more at the end; null when empty.
@@ -110,9 +126,9 @@ ORL_API orlBool ORL_CALL orlSettings_CheckProfile6(orlHandle handle, const char*
                                                    const char* backupName, int32_t store, orlMonitor monitor) {
   if (!handle) return ORL_FALSE;
   if (store) {
-    // Storing holds the lock only inside orlSettings_Export.
+    // Storing holds the lock only while it copies the blob.
     return GuardedCall("orlSettings_CheckProfile6", ORL_FALSE, [&] {
-      return ToOrlBool(StoreBackupSlot(handle, Text(serialNumber), slotIndex, Text(backupName)));
+      return ToOrlBool(StoreBackupSlot(LockedSettingsBlob(handle), Text(serialNumber), slotIndex, Text(backupName)));
     });
   }
   return GuardedExport("orlSettings_CheckProfile6", handle, ORL_FALSE, [&](TSettingsHandle& h) {
@@ -133,7 +149,7 @@ ORL_API orlBool ORL_CALL orlSettings_CheckProfile8(orlHandle handle, const char*
   WideString path = AnsiToWide(Text(fileName));
   if (store) {
     return GuardedCall("orlSettings_CheckProfile8", ORL_FALSE,
-                       [&] { return ToOrlBool(StoreBackupFile(handle, path)); });
+                       [&] { return ToOrlBool(StoreBackupFile(LockedSettingsBlob(handle), path)); });
   }
   return GuardedExport("orlSettings_CheckProfile8", handle, ORL_FALSE, [&](TSettingsHandle& h) {
     return ToOrlBool(RestoreBackupFile(h, path, monitor, LoadSequenceSteps()));
