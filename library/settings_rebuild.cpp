@@ -6,6 +6,7 @@
 #include "displays/device_folders.h"
 #include "displays/monitor_detection.h"
 #include "displays/render_target.h"
+#include "profiles/profile_operations.h"
 #include "profiles/profile_tree.h"
 #include "settings/default_settings.h"
 #include "settings/tree_record.h"
@@ -19,7 +20,8 @@ const MergeSteps& LoadMergeSteps() {
       [](const IFolder* storedRoot, IFolder* freshRoot) { CopyStoredDevices(storedRoot, freshRoot); },
       [](IFolder* freshRoot, const char16_t* id, int32_t value) {
         SetTypedValue(AnsiString(), freshRoot, id, TypedValue::Integer(value));
-      }};
+      },
+      AddStoredProfiles};
   return steps;
 }
 

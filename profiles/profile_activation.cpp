@@ -1,4 +1,5 @@
 // Activating, copying and deleting profiles.
+#include "profiles/profile_operations.h"
 #include "profiles/profile_side_effects.h"
 #include "profiles/profile_tree.h"
 #include "settings/folder.h"
@@ -32,27 +33,27 @@ void RequestOwnLensMemory(const TIProfile* X, const IFolder* G) {
 
 }  // namespace
 
-bool TIProfile::Activate(bool execCmdLine, bool activateLensMemory) {
+bool ActivateProfileFolder(TIProfile* profile, bool execCmdLine, bool activateLensMemory) {
   const bool lensMemoryEnabled = ProfileLensMemoryEnabled();
   if (!lensMemoryEnabled) execCmdLine = false;
-  Ref<IBooleanValue> active = BooleanValue(this, "activeProfile", false);
+  Ref<IBooleanValue> active = BooleanValue(profile, "activeProfile", false);
   if (!active) return false;
 
-  IFolder* G = FParent;
+  IFolder* G = profile->Parent();
   TIProfileRoot* group = G ? dynamic_cast<TIProfileRoot*>(G) : nullptr;
   const bool wasActive = active->GetValue();
   const bool firstRun = group && !group->ExecCmdLine();
   active->SetValue_(true);
 
-  if (execCmdLine && (!wasActive || firstRun)) RunOwnCommand(this, "activateCmdline");
-  if (activateLensMemory && lensMemoryEnabled) RequestOwnLensMemory(this, G);
+  if (execCmdLine && (!wasActive || firstRun)) RunOwnCommand(profile, "activateCmdline");
+  if (activateLensMemory && lensMemoryEnabled) RequestOwnLensMemory(profile, G);
 
   if (G) {
     // Hold the siblings: a deactivation command cannot change the list, but a
     // reference keeps each one valid while it is visited.
     for (int32_t i = 0; i < G->FolderCount(); ++i) {
       Ref<IFolder> other = G->GetFolder(i);
-      if (other->GetID() == GetID()) continue;
+      if (other->GetID() == profile->GetID()) continue;
       Ref<IBooleanValue> otherActive = BooleanValue(other.get(), "activeProfile", false);
       if (!otherActive || !otherActive->GetValue()) continue;
       otherActive->SetValue_(false);
@@ -63,27 +64,24 @@ bool TIProfile::Activate(bool execCmdLine, bool activateLensMemory) {
   return true;
 }
 
-Ref<IProfile> TIProfile::Copy(const WideString& newName) {
-  IProfileRoot* parent = FParent ? As<IProfileRoot>(FParent) : nullptr;
-  if (!FParent) return nullptr;
-  for (int32_t i = 0; i < FParent->FolderCount(); ++i) {
-    if (SameName(FParent->GetFolder(i)->GetName(), newName)) return nullptr;
+Ref<IProfile> CopyProfileFolder(TIProfile* profile, const WideString& newName) {
+  IFolder* G = profile->Parent();
+  IProfileRoot* parent = G ? As<IProfileRoot>(G) : nullptr;
+  if (!G) return nullptr;
+  for (int32_t i = 0; i < G->FolderCount(); ++i) {
+    if (SameName(G->GetFolder(i)->GetName(), newName)) return nullptr;
   }
   if (!parent) return nullptr;
   Ref<IProfile> copy = parent->AddProfile(newName);
   if (!copy) return nullptr;
-  for (const Ref<IFolder>& page : FFolders) {
+  for (int32_t p = 0; p < profile->FolderCount(); ++p) {
+    Ref<IFolder> page = profile->GetFolder(p);
     for (int32_t v = 0; v < page->ValueCount(); ++v) {
       Ref<IValue> source = page->GetValue(v);
       if (Ref<IValue> target = copy->FindValue(source->ID(), true)) target->AssignValue(source.get());
     }
   }
   return copy;
-}
-
-bool TIProfile::Delete() {
-  IProfileRoot* group = FParent ? As<IProfileRoot>(FParent) : nullptr;
-  return group && group->DeleteProfile(GetID());
 }
 
 }  // namespace orl

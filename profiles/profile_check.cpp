@@ -1,5 +1,6 @@
 #include "profiles/profile_check.h"
 
+#include "profiles/profile_operations.h"
 #include "profiles/profile_side_effects.h"
 #include "profiles/profile_tree.h"
 #include "profiles/rules/rule_group_check.h"
@@ -91,19 +92,11 @@ WideString CurrentDisplayDeviceName(IFolder* anyFolderOfTree) {
   return u"?";
 }
 
-bool TIFolder::CheckProfiles(const std::vector<AnsiString>& numberNames, const std::vector<AnsiString>& boolNames,
-                             const std::vector<AnsiString>& strNames, const double* numberValues,
-                             const int32_t* boolValues, const char16_t* const* strValues) {
+bool CheckProfilesBelow(IFolder* folder, const std::vector<AnsiString>& numberNames,
+                        const std::vector<AnsiString>& boolNames, const std::vector<AnsiString>& strNames,
+                        const double* numberValues, const int32_t* boolValues, const char16_t* const* strValues) {
   RuleFieldLists lists{numberNames, boolNames, strNames, numberValues, boolValues, strValues};
-  return CheckProfileGroups(this, RuleFields(lists), nullptr);
-}
-
-bool TIProfileRoot::CheckProfiles(const std::vector<AnsiString>& numberNames,
-                                  const std::vector<AnsiString>& boolNames, const std::vector<AnsiString>& strNames,
-                                  const double* numberValues, const int32_t* boolValues,
-                                  const char16_t* const* strValues) {
-  RuleFieldLists lists{numberNames, boolNames, strNames, numberValues, boolValues, strValues};
-  return CheckProfileGroups(this, RuleFields(lists), nullptr);
+  return CheckProfileGroups(folder, RuleFields(lists), nullptr);
 }
 
 }  // namespace orl

@@ -1,5 +1,6 @@
 // Deleting a profile; deleting the last one dissolves the group and returns its pages
 // to the folder the group stands in.
+#include "profiles/profile_operations.h"
 #include "profiles/profile_tree.h"
 #include "settings/folder.h"
 
@@ -32,14 +33,14 @@ int32_t InsertionIndex(const IFolder* Q, const IFolder* D, const AnsiString& pag
 
 }  // namespace
 
-bool TIProfileRoot::DeleteProfile(const AnsiString& id) {
-  Ref<IFolder> X = FindFolder(id, false);
-  if (!DeleteFolder(id)) return false;
-  IFolder* Q = FParent;
-  if (!FFolders.empty() || !Q || !X) return true;
+bool DeleteGroupProfile(TIProfileRoot* group, const AnsiString& id) {
+  Ref<IFolder> X = group->FindFolder(id, false);
+  if (!group->DeleteFolder(id)) return false;
+  IFolder* Q = group->Parent();
+  if (group->FolderCount() != 0 || !Q || !X) return true;
 
   // Keep the group alive until the end: removing it from Q may release Q's reference.
-  Ref<IFolder> self(static_cast<IFolder*>(this));
+  Ref<IFolder> self(static_cast<IFolder*>(group));
   Ref<IFolder> reference = BuildReferenceTree();
   Ref<IFolder> D = reference ? reference->FindFolder(Q->GetID(), true) : nullptr;
   std::vector<Ref<IFolder>> pages;
@@ -53,7 +54,7 @@ bool TIProfileRoot::DeleteProfile(const AnsiString& id) {
       Q->AddFolder(P);
     }
   }
-  RemoveChildFolder(Q, this);
+  RemoveChildFolder(Q, group);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "profiles/profile_numbers.h"
+#include "profiles/profile_operations.h"
 #include "profiles/profile_templates.h"
 #include "profiles/profile_tree.h"
 #include "settings/folder.h"
@@ -53,11 +54,11 @@ Ref<IProfile> AppendProfile(TIProfileRoot* group, const AnsiString& id, const Wi
 
 }  // namespace
 
-Ref<IProfileRoot> TIFolder::CreateProfileGroup(const std::vector<AnsiString>& ids, const WideString& groupName,
-                                               const WideString& firstProfileName) {
+Ref<IProfileRoot> CreateProfileGroupIn(IFolder* folder, const std::vector<AnsiString>& ids,
+                                       const WideString& groupName, const WideString& firstProfileName) {
   bool anyFound = false;
   for (const AnsiString& id : ids) {
-    if (FindFolder(id, false)) {
+    if (folder->FindFolder(id, false)) {
       anyFound = true;
       break;
     }
@@ -68,15 +69,15 @@ Ref<IProfileRoot> TIFolder::CreateProfileGroup(const std::vector<AnsiString>& id
   WideString name = groupName;
   for (int n = 1; name.empty(); ++n) {
     WideString candidate = u"Profile Group " + AnsiToWide(std::to_string(n));
-    if (!HasChildNamed(this, candidate)) name = candidate;
+    if (!HasChildNamed(folder, candidate)) name = candidate;
   }
   Ref<IProfileRoot> group = BuildProfileGroupFolder("ProfileRoot{" + joined + "}", name);
   if (!group) return nullptr;
-  AddFolder(group);
+  folder->AddFolder(group);
 
   Ref<IProfile> first;
   for (const AnsiString& id : ids) {
-    Ref<IFolder> page = FindFolder(id, false);
+    Ref<IFolder> page = folder->FindFolder(id, false);
     // A key may name the group just appended (its display name); moving the group into
     // its own profile would make the tree a cycle.
     if (!page || page.get() == static_cast<IFolder*>(group.get())) continue;
@@ -85,39 +86,39 @@ Ref<IProfileRoot> TIFolder::CreateProfileGroup(const std::vector<AnsiString>& id
       if (!first) break;
       group->AddFolder(first);
     }
-    RemoveChildFolder(this, page.get());
+    RemoveChildFolder(folder, page.get());
     first->AddFolder(page);
   }
   if (!first) {
-    RemoveChildFolder(this, group.get());
+    RemoveChildFolder(folder, group.get());
     return nullptr;
   }
   return group;
 }
 
-bool TIProfileRoot::IsAutoselectActive() const {
-  Ref<IBooleanValue> v = BooleanValue(this, "autoselectActive", false);
+bool IsGroupAutoselectActive(const TIProfileRoot* group) {
+  Ref<IBooleanValue> v = BooleanValue(group, "autoselectActive", false);
   return v && v->GetValue();
 }
 
-bool TIProfileRoot::ActivateAutoselect(bool autoselect) {
-  Ref<IBooleanValue> v = BooleanValue(this, "autoselectActive", false);
+bool ActivateGroupAutoselect(TIProfileRoot* group, bool autoselect) {
+  Ref<IBooleanValue> v = BooleanValue(group, "autoselectActive", false);
   if (!v) return false;
   v->SetValue_(autoselect);
   return true;
 }
 
-Ref<IProfile> TIProfileRoot::AddProfile(const WideString& newName) {
-  ProfileNumbers numbers(this, ProfileSuffixOf(GetID()));
-  return AppendProfile(this, numbers.IdOf(numbers.SmallestFree()), newName, GroupPageIds(GetID()));
+Ref<IProfile> AddGroupProfile(TIProfileRoot* group, const WideString& newName) {
+  ProfileNumbers numbers(group, ProfileSuffixOf(group->GetID()));
+  return AppendProfile(group, numbers.IdOf(numbers.SmallestFree()), newName, GroupPageIds(group->GetID()));
 }
 
-std::vector<Ref<IFolder>> TIProfileRoot::AddStoredProfiles(const std::vector<AnsiString>& storedIds,
-                                                            const std::vector<WideString>& names) {
+std::vector<Ref<IFolder>> AddStoredProfiles(TIProfileRoot* group, const std::vector<AnsiString>& storedIds,
+                                            const std::vector<WideString>& names) {
   std::vector<Ref<IFolder>> result;
-  if (storedIds.empty() || storedIds.size() != names.size() || FolderCount() == 0) return result;
-  Ref<IFolder> first = GetFolder(0);
-  ProfileNumbers numbers(this, ProfileSuffixOf(GetID()), first.get());
+  if (storedIds.empty() || storedIds.size() != names.size() || group->FolderCount() == 0) return result;
+  Ref<IFolder> first = group->GetFolder(0);
+  ProfileNumbers numbers(group, ProfileSuffixOf(group->GetID()), first.get());
   // Stored ids first, in order, so that an entry without one cannot take the number
   // a later entry keeps.
   std::vector<int64_t> kept(storedIds.size(), 0);
@@ -136,8 +137,8 @@ std::vector<Ref<IFolder>> TIProfileRoot::AddStoredProfiles(const std::vector<Ans
   };
   first->SetID(idFor(0));
   result.push_back(first);
-  const std::vector<AnsiString> pageIds = GroupPageIds(GetID());
-  for (size_t j = 1; j < storedIds.size(); ++j) result.push_back(AppendProfile(this, idFor(j), names[j], pageIds));
+  const std::vector<AnsiString> pageIds = GroupPageIds(group->GetID());
+  for (size_t j = 1; j < storedIds.size(); ++j) result.push_back(AppendProfile(group, idFor(j), names[j], pageIds));
   return result;
 }
 

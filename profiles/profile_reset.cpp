@@ -1,5 +1,6 @@
 // The reset after a load: automatic selection back on and one active profile per
 // group, with the lens memories that belong to the pages in effect.
+#include "profiles/profile_operations.h"
 #include "profiles/profile_side_effects.h"
 #include "profiles/profile_tree.h"
 #include "settings/folder.h"
@@ -40,27 +41,28 @@ IProfile* FirstProfile(const IFolder* F) {
 
 }  // namespace
 
-void TIFolder::ResetProfiles() {
+void ResetFolderProfiles(IFolder* folder) {
   // Only a page directly inside a device folder belongs to a display; the same id
   // also names folders elsewhere (appliance configuration, profile pages).
-  if (ProfileLensMemoryEnabled() && GetID() == "screenConfig") RequestPageLensMemory(this);
+  if (ProfileLensMemoryEnabled() && folder->GetID() == "screenConfig") RequestPageLensMemory(folder);
   // Hold the children: the list is not changed here, but each stays valid while visited.
-  const std::vector<Ref<IFolder>> children = FFolders;
+  std::vector<Ref<IFolder>> children;
+  for (int32_t i = 0; i < folder->FolderCount(); ++i) children.push_back(folder->GetFolder(i));
   for (const Ref<IFolder>& child : children) child->ResetProfiles();
 }
 
-void TIProfileRoot::ResetProfiles() {
-  ActivateAutoselect(true);
-  if (FFolders.empty()) return;
-  if (ProfileLensMemoryEnabled() && KeepsLensPosition(this)) {
+void ResetGroupProfiles(TIProfileRoot* group) {
+  group->ActivateAutoselect(true);
+  if (group->FolderCount() == 0) return;
+  if (ProfileLensMemoryEnabled() && KeepsLensPosition(group)) {
     AnsiString last;
-    Ref<IFolder> remembered = ReadLastLensMemoryProfile(&last) ? FindFolder(last, true) : nullptr;
+    Ref<IFolder> remembered = ReadLastLensMemoryProfile(&last) ? group->FindFolder(last, true) : nullptr;
     IProfile* profile = remembered && remembered->Type_() == kKindProfile ? As<IProfile>(remembered) : nullptr;
-    if (!profile) profile = FirstProfile(this);
+    if (!profile) profile = FirstProfile(group);
     if (profile) profile->Activate(false, false);
     return;
   }
-  if (IProfile* first = FirstProfile(this)) first->Activate(false, true);
+  if (IProfile* first = FirstProfile(group)) first->Activate(false, true);
 }
 
 }  // namespace orl

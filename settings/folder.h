@@ -124,8 +124,9 @@ class IFolder : public virtual IInterface {
   // the originals' descriptors (IValue::Duplicate).
   virtual Ref<IFolder> CopyTree(IFolder* parent) const = 0;
 
-  // ---- Profiles. CreateProfileGroup, CheckProfiles and ResetProfiles belong to the
-  // profile code (profiles/).
+  // ---- Profiles. CreateProfileGroup, CheckProfiles and ResetProfiles, and the
+  // operations of IProfileRoot and IProfile other than IsActive and Delete, run what
+  // the profile code hands in (settings/profile_operations.h).
   // Gathers the pages with the given ids among the own children into a new profile
   // group with a first profile; none when no page was found.
   virtual Ref<IProfileRoot> CreateProfileGroup(const std::vector<AnsiString>& ids, const WideString& groupName,
@@ -456,7 +457,7 @@ class TIProfileRoot final : public TIFolder, public IProfileRoot {
   bool ImportProps(const Bytes& data) override;
   Bytes ExportProps() const override;
 
-  // A group evaluates its own rules and resets itself (profile code).
+  // A group evaluates its own rules and resets itself (the profile code's operations).
   bool CheckProfiles(const std::vector<AnsiString>& numberNames, const std::vector<AnsiString>& boolNames,
                      const std::vector<AnsiString>& strNames, const double* numberValues, const int32_t* boolValues,
                      const char16_t* const* strValues) override;
@@ -466,15 +467,6 @@ class TIProfileRoot final : public TIFolder, public IProfileRoot {
   bool ActivateAutoselect(bool autoselect) override;
   Ref<IProfile> AddProfile(const WideString& newName) override;
   bool DeleteProfile(const AnsiString& id) override;
-
-  // For a group just formed from a stored one (profile code): gives its first child the
-  // first of storedIds, and adds one profile (as AddProfile) per further entry, named
-  // names[j]. Each takes its stored id when that is "Profile" + N + this group's suffix
-  // and N is not yet taken (earlier entries first), and otherwise the smallest free
-  // number. Both lists have one entry per stored child; names[0] is not used. The
-  // result holds the first child and the added profiles (none where adding failed).
-  std::vector<Ref<IFolder>> AddStoredProfiles(const std::vector<AnsiString>& storedIds,
-                                              const std::vector<WideString>& names);
 
   // Run-time state of automatic selection and activation; false when the group is built.
   bool BlackBarDetectionComplete() const { return FBlackBarDetectionComplete; }

@@ -117,7 +117,8 @@ class FreshValueKeys {
 // One merge: the fresh root R, the place of last resort for lookups.
 class Merger {
  public:
-  Merger(IFolder* freshRoot, bool appliance) : R_(freshRoot), appliance_(appliance), keys_(freshRoot) {}
+  Merger(IFolder* freshRoot, bool appliance, const MergeSteps& steps)
+      : R_(freshRoot), appliance_(appliance), steps_(steps), keys_(freshRoot) {}
 
   // S: stored folder; T: its target in the fresh tree, or null.
   void MergeFolder(const IFolder* S, IFolder* T, bool category, bool profile, bool page) {
@@ -195,7 +196,8 @@ class Merger {
       storedIds.push_back(stored->GetID());
       names.push_back(stored->GetName());
     }
-    std::vector<Ref<IFolder>> created = groupFolder->AddStoredProfiles(storedIds, names);
+    std::vector<Ref<IFolder>> created;
+    if (steps_.addStoredProfiles) created = steps_.addStoredProfiles(groupFolder, storedIds, names);
     created.resize(static_cast<size_t>(count));
     keys_.AddBelow(*group);
     OwnChildIndex own(group.get());
@@ -268,6 +270,7 @@ class Merger {
 
   IFolder* R_;
   bool appliance_;
+  const MergeSteps& steps_;
   FreshValueKeys keys_;
 };
 
@@ -277,7 +280,7 @@ bool MergeStoredSettings(IFolder* stored, IFolder* fresh, const MergeSteps& step
   if (!stored || !fresh) return true;
   const bool appliance = ApplianceMode();
   if (!appliance && steps.copyStoredDevices) steps.copyStoredDevices(stored, fresh);
-  Merger(fresh, appliance).MergeFolder(stored, fresh, false, false, false);
+  Merger(fresh, appliance, steps).MergeFolder(stored, fresh, false, false, false);
   if (appliance && !stored->FindFolder("xtraProfiles", true)) {
     AddDefaultProfileFolders(fresh);
     if (steps.setInteger) steps.setInteger(fresh, u"remoteInputPress", 32);

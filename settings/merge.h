@@ -26,7 +26,7 @@ namespace orl {
 inline constexpr int32_t kMaxStoredProfiles = 1000;
 
 // What the merge needs from the subsystems above the model, handed in by the load
-// sequence. Either may be empty, which skips its step.
+// sequence. Any may be empty, which skips its step.
 struct MergeSteps {
   // Copies the stored device folders into the fresh tree (CopyStoredDevices); run
   // first, in the renderer edition only.
@@ -34,6 +34,16 @@ struct MergeSteps {
   // Sets the integer value of that id in the fresh tree through the typed setter, with
   // its notification.
   std::function<void(IFolder* freshRoot, const char16_t* id, int32_t value)> setInteger;
+  // For a group just formed from a stored one: gives its first child the first of
+  // storedIds, and adds one profile (as AddProfile) per further entry, named names[j].
+  // Each takes its stored id when that is "Profile" + N + the group's suffix and N is
+  // not yet taken (earlier entries first), and otherwise the smallest free number. Both
+  // lists have one entry per stored child; names[0] is not used. The result holds the
+  // first child and the added profiles (none where adding failed). Empty, the stored
+  // profiles are merged as the group's ordinary children.
+  std::function<std::vector<Ref<IFolder>>(TIProfileRoot* group, const std::vector<AnsiString>& storedIds,
+                                          const std::vector<WideString>& names)>
+      addStoredProfiles;
 };
 
 // Merges stored (read, never changed) into fresh (changed in place). Always true.
