@@ -136,13 +136,19 @@ const read = (name, args) => call(name, args, 'GET');
 
 // A change: runs it, then notes the revision it left, so the page does not take its
 // own save for another program's.
+// When another program saved since the page last looked (the change's revision is more
+// than one above it), the values on show are read anew too, as the poll would.
 async function change(name, args) {
   state.inFlight++;
+  const seen = state.known;
+  let answer = null;
   try {
-    return await call(name, args, 'POST');
+    answer = await call(name, args, 'POST');
+    return answer;
   } finally {
     await refreshSession();
     state.inFlight--;
+    if (answer && seen > 0 && answer.revision > seen + 1 && activeView() === 'settings') liveUpdate();
   }
 }
 
