@@ -624,6 +624,21 @@ class Editor(unittest.TestCase):
             self.assertTrue(gone())
         text_appears("#groups", "No profile group exists yet.")
 
+    def test_group_made_from_display_names_gets_ids(self):
+        s = self.server
+        click("#tab-profiles")
+        act(lambda d: d.find_element(By.CSS_SELECTOR, "#create-group-box summary").click())
+        for field, typed in (("#cg-folder", "processing"), ("#cg-pages", "deinterlacing, artifact removal")):
+            act(lambda d: d.find_element(By.CSS_SELECTOR, field).send_keys(typed))
+        click("#create-group button[type=submit]")
+        wait(lambda d: d.find_elements(By.CSS_SELECTOR, "#groups .group"))
+        group = s.api("groups")[1]["groups"][0]["path"]
+        self.assertIn("artifactRemoval", group)
+        self.assertNotIn("artifact removal", group)
+        self.assertEqual(by_css("#groups .group").get_attribute("data-group"), group)
+        # The path lasts: a new run of the command line finds the same group.
+        self.assertEqual(s.cli_json("groups")[1]["groups"][0]["path"], group)
+
     def test_export_and_import_after_asking(self):
         s = self.server
         s.api("set", {"path": DEBAND, "value": "2"})
@@ -752,6 +767,7 @@ class ApplianceEditor(unittest.TestCase):
                 text_appears("#categories", "Evening")
                 cats = s.cli_json("categories")[1]["categories"]
                 self.assertIn("Evening", [c["name"] for c in cats])
+                driver.execute_script("window.scrollTo(0, 0)")
                 shot("editor-appliance.png")
                 # Deleting the category asks first.
                 evening = next(c["id"] for c in cats if c["name"] == "Evening")

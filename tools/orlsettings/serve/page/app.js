@@ -1335,12 +1335,26 @@ async function tryProperties(e) {
   if (activeView() === 'profiles') renderGroups();
 }
 
+// A page given by its display name becomes its id, so the group's path holds ids (the
+// library names a group by its pages' ids when it loads the settings).
+function pageId(folderPath, given) {
+  let node = state.tree;
+  for (const id of folderPath ? folderPath.split('\\') : []) {
+    node = node && (node.folders || []).find((f) => f.id.toLowerCase() === id.toLowerCase());
+  }
+  const pages = (node && node.folders) || [];
+  const lower = given.toLowerCase();
+  const page = pages.find((f) => f.id.toLowerCase() === lower) || pages.find((f) => (f.name || '').toLowerCase() === lower);
+  return page ? page.id : given;
+}
+
 async function createGroup(e) {
   e.preventDefault();
-  const pages = $('cg-pages').value.split(',').map((p) => p.trim()).filter(Boolean);
+  const folder = $('cg-folder').value.trim();
+  const pages = $('cg-pages').value.split(',').map((p) => pageId(folder, p.trim())).filter(Boolean);
   try {
     showError($('cg-error'), null);
-    await change('create-group', { folder: $('cg-folder').value.trim(), pages, name: $('cg-name').value, firstProfile: $('cg-first').value });
+    await change('create-group', { folder, pages, name: $('cg-name').value, firstProfile: $('cg-first').value });
     $('create-group-box').open = false;
     await renderGroups();
     await loadTree();
