@@ -281,6 +281,48 @@ ORL_API orlBool ORL_CALL orlSettings_Export(orlHandle handle, void** data, int32
  * @saves when true (the handle's own revision + 1). */
 ORL_API orlBool ORL_CALL orlSettings_Import(orlHandle handle, const void* data, int32_t size);
 
+/* ---- History of revisions -------------------------------------------------------- */
+/* Each save that replaces the settings file keeps the file it replaces, as the revision
+ * it holds, in the folder "<settings file>.history" beside it (no copy is made: the
+ * file gets a second name). The newest 50 revisions, 32 MiB together, are kept unless
+ * the environment or the registry set other bounds (0 switches the history off); the
+ * save that adds one removes the oldest beyond them. A handle without a settings file
+ * has no history. Files in the folder that are no kept revision are never listed or
+ * read. */
+
+typedef struct orlRevisionInfo {
+  int64_t revision;  /* the revision the kept blob holds */
+  int64_t savedAt;   /* when it was saved: milliseconds since 1970-01-01 00:00 UTC */
+} orlRevisionInfo;
+
+/** The kept revisions, newest (highest revision) first; the settings file's current
+ * revision is not among them.
+ * @param revisions receives up to *count entries; may be null when *count is 0.
+ * @param count in: the capacity of revisions; out: the number of kept revisions.
+ * @return true when every kept revision was written (none kept: true, *count 0); false
+ *         with ERROR_MORE_DATA when more are kept than fit (as many of the newest as
+ *         fit are written); false for a null count.
+ * @lasterror 0 on success, ERROR_MORE_DATA as above.
+ * @saves no. */
+ORL_API orlBool ORL_CALL orlSettings_EnumRevisions(orlHandle handle, orlRevisionInfo* revisions, int32_t* count);
+/** The settings blob of one kept revision, as it was saved: *data receives a LocalAlloc
+ * copy the caller frees with LocalFree, *size its length.
+ * @return true; false (null, 0) when that revision is not kept or its file is not a
+ *         settings blob of that revision.
+ * @lasterror 0 on success, ERROR_FILE_NOT_FOUND when false.
+ * @saves no. */
+ORL_API orlBool ORL_CALL orlSettings_GetRevisionBlob(orlHandle handle, int64_t revision, void** data,
+                                                     int32_t* size);
+/** Brings a kept revision back: its blob is imported exactly as orlSettings_Import
+ * imports a blob (carried into the current catalogue, replacing the handle's tree) and
+ * saved as the handle's next revision, so the revision it replaces is kept in turn and
+ * the restore can itself be undone. orlSettings_GetRevision gives the new revision.
+ * @return true when the revision was restored; false, nothing changed, when it is not
+ *         kept or its tree does not rebuild.
+ * @lasterror 0 on success, ERROR_FILE_NOT_FOUND when the revision is not kept.
+ * @saves when true. */
+ORL_API orlBool ORL_CALL orlSettings_RestoreRevision(orlHandle handle, int64_t revision);
+
 /* ---- Describing values and folders for hosts and editors -------------------------- */
 /* Paths resolve as for the typed reads (a value path as orlSettings_GetString and its
  * siblings resolve it, trying the kinds string, integer, boolean, binary in turn; a

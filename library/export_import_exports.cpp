@@ -3,7 +3,6 @@
 
 #include "library/settings_rebuild.h"
 #include "library/export_boundary.h"
-#include "store/save_settings.h"
 #include "store/settings_blob.h"
 
 using namespace orl;
@@ -34,11 +33,7 @@ ORL_API orlBool ORL_CALL orlSettings_Import(orlHandle handle, const void* data, 
   return GuardedExport("orlSettings_Import", handle, ORL_FALSE, [&](TSettingsHandle& h) {
     Bytes blob;
     if (data && size > 0) blob.assign(static_cast<const char*>(data), static_cast<size_t>(size));
-    Ref<IFolder> tree = ReadSettingsBlob(blob);
-    if (!tree) return ORL_FALSE;
-    h.FSettings = tree;
-    SaveSettings(h);
-    return ORL_TRUE;
+    return ToOrlBool(ImportSettingsBlob(h, blob));
   });
 }
 

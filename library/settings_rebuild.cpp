@@ -11,6 +11,7 @@
 #include "settings/default_settings.h"
 #include "settings/tree_record.h"
 #include "store/blob_header.h"
+#include "store/save_settings.h"
 #include "store/typed_access.h"
 
 namespace orl {
@@ -23,6 +24,14 @@ const MergeSteps& LoadMergeSteps() {
       },
       AddStoredProfiles};
   return steps;
+}
+
+bool ImportSettingsBlob(TSettingsHandle& handle, const Bytes& blob) {
+  Ref<IFolder> tree = ReadSettingsBlob(blob);
+  if (!tree) return false;
+  handle.FSettings = tree;
+  SaveSettings(handle);
+  return true;
 }
 
 Ref<IFolder> ReadSettingsBlob(const Bytes& blob) {

@@ -27,6 +27,11 @@ const MergeSteps& LoadMergeSteps();
 // The stored tree is never used as read.
 Ref<IFolder> ReadSettingsBlob(const Bytes& blob);
 
+// What orlSettings_Import does with a blob: the tree ReadSettingsBlob rebuilds from it
+// replaces the handle's tree and is saved as the handle's next revision (the blob's own
+// revision is not used). False, with the handle unchanged, when no tree rebuilds.
+bool ImportSettingsBlob(TSettingsHandle& handle, const Bytes& blob);
+
 // The tree of a handle when no stored copy gives one: the default tree with the
 // connected monitors' device folders and the default profile folders.
 Ref<IFolder> BuildDefaultTree();

@@ -35,6 +35,14 @@ struct DirEntry {
   bool isDirectory = false;
 };
 
+// What a folder entry is, as FileStatus finds it without following a link.
+enum class FileKind { None, Regular, Directory, Link, Other };
+struct FileStatusInfo {
+  FileKind kind = FileKind::None;
+  uint64_t size = 0;            // bytes, for a regular file
+  int64_t modifiedMillis = 0;   // last write, milliseconds since 1970-01-01 UTC
+};
+
 // A monitor as the display enumeration reports it.
 using MonitorHandle = void*;  // HMONITOR on Windows, an opaque token on POSIX
 struct MonitorInfo {
@@ -163,6 +171,18 @@ class Env {
   virtual bool CreateDirectories(const WideString& path) = 0;
   // Lists the entries of a folder (without "." and ".."). False when it cannot be read.
   virtual bool ListFolder(const WideString& path, std::vector<DirEntry>* out) = 0;
+  // Makes newPath a second name (hard link) of the existing file, so both names show
+  // the same bytes and protection and no byte is copied. False, with nothing made, when
+  // newPath exists, existing is not a file, or the file system cannot link the two
+  // (another volume, no hard links: POSIX EXDEV/EPERM, Windows ERROR_NOT_SAME_DEVICE,
+  // ERROR_INVALID_FUNCTION).
+  virtual bool LinkFile(const WideString& existing, const WideString& newPath) = 0;
+  // What is at path, without following a symbolic link or reparse point (a link is
+  // reported as FileKind::Link). False (kind None) when nothing is there.
+  virtual bool FileStatus(const WideString& path, FileStatusInfo* out) = 0;
+  // Reads the first bytes of a file, at most maxBytes (fewer when it is shorter).
+  // False when it cannot be opened or read, or is a folder.
+  virtual bool ReadFileHead(const WideString& path, size_t maxBytes, Bytes* out) = 0;
   // The folder that holds the library's own module file, without a trailing separator.
   virtual WideString ModuleFolder() = 0;
   // The full path of the host process's executable.

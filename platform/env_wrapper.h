@@ -30,6 +30,13 @@ class EnvWrapper : public Env {
   bool ListFolder(const WideString& path, std::vector<DirEntry>* out) override {
     return target_->ListFolder(path, out);
   }
+  bool LinkFile(const WideString& existing, const WideString& newPath) override {
+    return target_->LinkFile(existing, newPath);
+  }
+  bool FileStatus(const WideString& path, FileStatusInfo* out) override { return target_->FileStatus(path, out); }
+  bool ReadFileHead(const WideString& path, size_t maxBytes, Bytes* out) override {
+    return target_->ReadFileHead(path, maxBytes, out);
+  }
   WideString ModuleFolder() override { return target_->ModuleFolder(); }
   WideString HostExecutablePath() override { return target_->HostExecutablePath(); }
   bool CanWriteFolder(const WideString& folder) override { return target_->CanWriteFolder(folder); }

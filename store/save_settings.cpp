@@ -14,7 +14,14 @@ void SaveSettings(TSettingsHandle& handle) {
   // Without a tree there is nothing worth storing, and an empty blob must not replace
   // the stored copies.
   if (handle.FFileName.empty() || !handle.FSettings) return;
-  WriteOutcome out = WriteStoredCopies(handle.FFileName, CurrentSettingsBlob(handle), &handle.FUnreadable);
+  if (!handle.FHistoryBounds) handle.FHistoryBounds = ReadHistoryBounds();
+  WriteOutcome out =
+      WriteStoredCopies(handle.FFileName, CurrentSettingsBlob(handle), &handle.FUnreadable, &*handle.FHistoryBounds);
+  if (out.historyRefused && !handle.FHistoryRefusalNoted) {
+    handle.FHistoryRefusalNoted = true;
+    Env::Current()->DebugOutput("orlSettings: the settings file's earlier revisions cannot be kept beside it (no link "
+                                "can be made there); saving goes on without history");
+  }
   int32_t state = handle.FStoreState & ~(ORL_STORE_FILE_WRITTEN | ORL_STORE_REGISTRY_WRITTEN);
   state |= ORL_STORE_SAVED;
   if (out.file) state |= ORL_STORE_FILE_WRITTEN;

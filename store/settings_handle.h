@@ -66,6 +66,10 @@ struct TSettingsHandle {
   int32_t FSetResult = 0;
   // The blob of the last save or export.
   LastSettingsBlob FLastBlob;
+  // The history's bounds, read at the first save; whether this handle has said that
+  // its saves cannot keep history.
+  std::optional<HistoryBounds> FHistoryBounds;
+  bool FHistoryRefusalNoted = false;
   // Open orlSettings_BeginUpdate calls, and whether a save fell due meanwhile.
   int32_t FUpdateDepth = 0;
   bool FSaveDue = false;

@@ -67,7 +67,8 @@ void KeepRegistryAside(Env* env, UnreadableCopies* pending) {
 
 }  // namespace
 
-WriteOutcome WriteStoredCopies(const WideString& fileName, const Bytes& blob, UnreadableCopies* pending) {
+WriteOutcome WriteStoredCopies(const WideString& fileName, const Bytes& blob, UnreadableCopies* pending,
+                               const HistoryBounds* history) {
   Env* env = Env::Current();
   WriteOutcome out;
   const bool fileWasPending = pending->file;
@@ -78,7 +79,11 @@ WriteOutcome WriteStoredCopies(const WideString& fileName, const Bytes& blob, Un
   // never as the current folder.
   const WideString folder = SettingsFolderOf(fileName);
   if (!folder.empty() && env->CanWriteFolder(folder)) {
+    const bool keep = history && history->on();
+    // The link comes before the rename, so the replaced revision is never without a name.
+    if (keep) out.historyRefused = KeepReplacedRevision(fileName) == KeepResult::Refused;
     out.file = env->WriteFileAtomic(fileName, blob);
+    if (keep && out.file) PruneHistory(fileName, *history);
   } else {
     env->RemoveFile(fileName);
   }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/env.h"
+#include "store/revision_history.h"
 
 namespace orl {
 
@@ -51,11 +52,15 @@ struct WriteOutcome {
   bool file = false;           // the settings file was replaced
   bool registry = false;       // the registry value was written
   bool fileKeptAside = false;  // a pending unreadable file was kept aside by this write
+  bool historyRefused = false;  // the replaced file could not be kept in the history
 };
 
 // Writes blob to both places (fileName must not be empty; one without a folder part
 // counts as lying in a folder that may not be written, so only the registry gets it),
 // keeping aside the pending unreadable copies first and clearing them once handled.
-WriteOutcome WriteStoredCopies(const WideString& fileName, const Bytes& blob, UnreadableCopies* pending);
+// With history bounds that are on, the file about to be replaced is kept in its
+// history first (a link, no copy) and the history is pruned after the write.
+WriteOutcome WriteStoredCopies(const WideString& fileName, const Bytes& blob, UnreadableCopies* pending,
+                               const HistoryBounds* history = nullptr);
 
 }  // namespace orl

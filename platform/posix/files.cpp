@@ -303,4 +303,58 @@ bool PosixEnv::ListFolder(const WideString& path, std::vector<DirEntry>* out) {
   return true;
 }
 
+bool PosixEnv::LinkFile(const WideString& existing, const WideString& newPath) {
+  if (existing.empty() || newPath.empty()) return false;
+  // linkat without AT_SYMLINK_FOLLOW names the entry itself, never a link's target.
+  return ::linkat(AT_FDCWD, posix::NativePath(existing).c_str(), AT_FDCWD, posix::NativePath(newPath).c_str(), 0) == 0;
+}
+
+bool PosixEnv::FileStatus(const WideString& path, FileStatusInfo* out) {
+  *out = FileStatusInfo();
+  std::string p = posix::NativePath(path);
+  struct stat st {};
+  if (p.empty() || ::lstat(p.c_str(), &st) != 0) return false;
+  if (S_ISREG(st.st_mode)) {
+    out->kind = FileKind::Regular;
+  } else if (S_ISDIR(st.st_mode)) {
+    out->kind = FileKind::Directory;
+  } else if (S_ISLNK(st.st_mode)) {
+    out->kind = FileKind::Link;
+  } else {
+    out->kind = FileKind::Other;
+  }
+  out->size = out->kind == FileKind::Regular ? static_cast<uint64_t>(st.st_size) : 0;
+  out->modifiedMillis = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+  return true;
+}
+
+bool PosixEnv::ReadFileHead(const WideString& path, size_t maxBytes, Bytes* out) {
+  out->clear();
+  std::string p = posix::NativePath(path);
+  if (p.empty()) return false;
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  Bytes head(maxBytes, '\0');
+  size_t got = 0;
+  while (got < maxBytes) {
+    ssize_t r = ::read(fd, &head[got], maxBytes - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  ::close(fd);
+  head.resize(got);
+  *out = std::move(head);
+  return true;
+}
+
 }  // namespace orl

@@ -227,4 +227,56 @@ bool Win32Env::ListFolder(const WideString& path, std::vector<DirEntry>* out) {
   return true;
 }
 
+bool Win32Env::LinkFile(const WideString& existing, const WideString& newPath) {
+  if (existing.empty() || newPath.empty()) return false;
+  return CreateHardLinkW(win32::W(newPath), win32::W(existing), nullptr) != 0;
+}
+
+bool Win32Env::FileStatus(const WideString& path, FileStatusInfo* out) {
+  *out = FileStatusInfo();
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (path.empty() || !GetFileAttributesExW(win32::W(path), GetFileExInfoStandard, &data)) return false;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    out->kind = FileKind::Link;
+  } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    out->kind = FileKind::Directory;
+  } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) {
+    out->kind = FileKind::Other;
+  } else {
+    out->kind = FileKind::Regular;
+    out->size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  }
+  // FILETIME counts 100 ns steps since 1601-01-01 UTC.
+  const uint64_t ticks =
+      (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  out->modifiedMillis = static_cast<int64_t>(ticks / 10000) - 11644473600000LL;
+  return true;
+}
+
+bool Win32Env::ReadFileHead(const WideString& path, size_t maxBytes, Bytes* out) {
+  out->clear();
+  if (path.empty()) return false;
+  HANDLE h = CreateFileW(win32::W(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  Bytes head(maxBytes, '\0');
+  size_t got = 0;
+  bool ok = true;
+  while (got < maxBytes) {
+    DWORD chunk = maxBytes - got > (1u << 30) ? (1u << 30) : static_cast<DWORD>(maxBytes - got);
+    DWORD read = 0;
+    if (!::ReadFile(h, &head[got], chunk, &read, nullptr)) {
+      ok = false;
+      break;
+    }
+    if (read == 0) break;
+    got += read;
+  }
+  CloseHandle(h);
+  if (!ok) return false;
+  head.resize(got);
+  *out = std::move(head);
+  return true;
+}
+
 }  // namespace orl

@@ -17,6 +17,9 @@ class Win32Env final : public Env {
   bool RenameFile(const WideString& from, const WideString& to) override;
   bool CreateDirectories(const WideString& path) override;
   bool ListFolder(const WideString& path, std::vector<DirEntry>* out) override;
+  bool LinkFile(const WideString& existing, const WideString& newPath) override;
+  bool FileStatus(const WideString& path, FileStatusInfo* out) override;
+  bool ReadFileHead(const WideString& path, size_t maxBytes, Bytes* out) override;
   WideString ModuleFolder() override;
   WideString HostExecutablePath() override;
   bool CanWriteFolder(const WideString& folder) override;

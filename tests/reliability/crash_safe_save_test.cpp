@@ -4,7 +4,11 @@
 // tree whose revision is the last acknowledged one or the one that was being saved,
 // with the text that revision stored; never the defaults because a copy was torn.
 //
-// A second test lets the real platform run out of room in the middle of the blob (a
+// Saves keep the revisions they replace (the history is on by default): after every kill
+// each kept entry must be a whole blob of the revision its name gives, and two
+// processes saving at once must leave the settings file and the history whole.
+//
+// A further test lets the real platform run out of room in the middle of the blob (a
 // file-size limit makes the writes come up short) and checks what the disk holds then.
 //
 // fork, SIGKILL and resource limits are POSIX; the Windows build skips these tests.
@@ -38,6 +42,33 @@ using orltest::RevisionOf;
 const char* const kPath = kFreeTexts[1];
 
 std::string TextOfRevision(int64_t r) { return "rev" + std::to_string(r); }
+
+// The history entries beside file: revision and bytes, in no order.
+std::vector<std::pair<int64_t, Bytes>> HistoryEntries(const std::filesystem::path& file) {
+  std::vector<std::pair<int64_t, Bytes>> out;
+  const std::filesystem::path folder = file.string() + ".history";
+  if (!std::filesystem::exists(folder)) return out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    Bytes b;
+    EXPECT_TRUE(ReadFileBytes(e.path(), &b));
+    out.emplace_back(std::stoll(e.path().stem().string()), b);
+  }
+  return out;
+}
+
+// Every entry is a whole settings blob of its revision whose tree holds that revision's
+// text; checkTrees imports each into a handle that saves nowhere (slower).
+void ExpectWholeHistory(const std::filesystem::path& file, size_t blobSize, bool checkTrees) {
+  for (const auto& [revision, bytes] : HistoryEntries(file)) {
+    SCOPED_TRACE("kept revision " + std::to_string(revision));
+    ASSERT_EQ(RevisionOf(bytes), revision);
+    ASSERT_TRUE(bytes.size() >= blobSize && bytes.size() <= blobSize + 64) << bytes.size() << " bytes";
+    if (!checkTrees) continue;
+    Handle scratch;
+    ASSERT_TRUE(orlSettings_Import(scratch, bytes.data(), static_cast<int32_t>(bytes.size())));
+    if (revision > 2) ASSERT_EQ(ReadText(scratch, kPath), TextOfRevision(revision));
+  }
+}
 
 class CrashSafeSaveTest : public orltest::StoreTest {
  protected:
@@ -164,6 +195,7 @@ TEST_F(CrashSafeSaveTest, KilledWhileSavingTheNextHandleLoadsTheLastOrTheOneInFl
     // The whole tree, not a part of it (the text grows by a digit now and then).
     const size_t size = ExportBlob(h).size();
     ASSERT_TRUE(size >= blobSize && size <= blobSize + 64) << size << " bytes, first save " << blobSize;
+    ExpectWholeHistory(SettingsFile(), blobSize, false);
     if (loaded == acked + 1) ++inFlight;
     if (loaded == stored) ++duringLoad;
     stored = loaded;
@@ -174,7 +206,7 @@ TEST_F(CrashSafeSaveTest, KilledWhileSavingTheNextHandleLoadsTheLastOrTheOneInFl
   auto leftovers = [&] {
     int n = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
-      if (e.path().filename() != "settings.bin") ++n;
+      if (e.path().filename() != "settings.bin" && e.path().filename() != "settings.bin.history") ++n;
     const std::string root = orl::Env::Default()->GetEnvVar("ORL_REGISTRY_ROOT");
     const std::filesystem::path key = std::filesystem::path(root) / "HKCU/Software/Kelbrin/Orlenta";
     if (!root.empty())
@@ -189,10 +221,53 @@ TEST_F(CrashSafeSaveTest, KilledWhileSavingTheNextHandleLoadsTheLastOrTheOneInFl
   }
   const int after = leftovers();
   EXPECT_EQ(after, 0);
+  const size_t kept = HistoryEntries(SettingsFile()).size();
+  EXPECT_EQ(kept, 50u);
+  ExpectWholeHistory(SettingsFile(), blobSize, true);
   std::printf("[ figures ] %d kills survived; %d left the save in flight stored, %d hit before a first save; "
-              "last revision %lld; %d temporary files left before the next save, %d after it\n",
-              kills, inFlight, duringLoad, static_cast<long long>(stored), left, after);
+              "last revision %lld; %d temporary files left before the next save, %d after it; %zu revisions kept\n",
+              kills, inFlight, duringLoad, static_cast<long long>(stored), left, after, kept);
   RecordProperty("kills", kills);
+}
+
+TEST_F(CrashSafeSaveTest, TwoProcessesSavingAtOnceLeaveTheFileAndTheHistoryWhole) {
+  const Text file = SettingsFileText();
+  {
+    Handle h(file);
+    ASSERT_TRUE(orlSettings_SetString(h, T(kPath).c_str(), T(TextOfRevision(2)).c_str()));
+  }
+  Bytes first;
+  ASSERT_TRUE(ReadFileBytes(SettingsFile(), &first));
+  const int saves = ScaledCount("ORL_RELIABILITY_SAVES", 60);
+  pid_t children[2];
+  for (pid_t& child : children) {
+    child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Both start from revision 2 and save the same revisions, each with the text of
+      // its revision, so whichever file a save replaces holds its revision's text.
+      orlHandle h = orlSettings_Init(file.c_str(), nullptr, nullptr);
+      int64_t revision = 0;
+      if (!h || !orlSettings_GetRevision(h, &revision)) _exit(3);
+      for (int i = 0; i < saves; ++i) {
+        if (!orlSettings_SetString(h, T(kPath).c_str(), T(TextOfRevision(revision + 1)).c_str())) _exit(4);
+        if (!orlSettings_GetRevision(h, &revision)) _exit(5);
+      }
+      _exit(0);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  Handle h(file);
+  EXPECT_EQ(Revision(h), 2 + saves);
+  EXPECT_EQ(ReadText(h, kPath), TextOfRevision(2 + saves));
+  const auto kept = HistoryEntries(SettingsFile());
+  EXPECT_GE(kept.size(), 40u);
+  EXPECT_LE(kept.size(), 50u);
+  ExpectWholeHistory(SettingsFile(), first.size(), true);
 }
 
 TEST_F(CrashSafeSaveTest, AWriteCutShortByAFullDiskLeavesBothCopiesAsTheyWere) {
@@ -229,9 +304,10 @@ TEST_F(CrashSafeSaveTest, AWriteCutShortByAFullDiskLeavesBothCopiesAsTheyWere) {
   ASSERT_TRUE(ReadRegistryValue(u"Settings", &registryAfter));
   EXPECT_EQ(fileAfter, fileBefore);
   EXPECT_EQ(registryAfter, registryBefore);
-  // No half-written temporary file is left beside the settings.
+  // No half-written temporary file is left beside the settings (the history folder
+  // holds revision 2, which the failed save had kept first).
   for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
-    EXPECT_EQ(e.path().filename(), "settings.bin");
+    if (e.path().filename() != "settings.bin.history") EXPECT_EQ(e.path().filename(), "settings.bin");
   Handle h(SettingsFileText());
   EXPECT_EQ(Revision(h), 2);
   EXPECT_EQ(ReadText(h, kPath), "before");
