@@ -64,6 +64,7 @@ void AddTransferCommands(CLI::App& app, Context& ctx);
 void AddDisplayCommands(CLI::App& app, Context& ctx);
 void AddProfileCommands(CLI::App& app, Context& ctx);
 void AddApplianceCommands(CLI::App& app, Context& ctx);
+void AddHistoryCommands(CLI::App& app, Context& ctx);
 void AddLensCommands(CLI::App& app, Context& ctx);
 void AddServeCommand(CLI::App& app, Context& ctx);
 // The hidden command of shell completion; added last, it sees every other command.

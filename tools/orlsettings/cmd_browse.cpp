@@ -97,6 +97,7 @@ void PrintTree(const Json& doc, int depth) {
 void AddBrowseCommands(CLI::App& app, Context& ctx) {
   static std::string treePath, listPath, pattern, findBelow, diffBelow;
   static bool findDescriptions = false;
+  static int64_t diffRevision = 0;
   CLI::App* tree = AddOperationCommand(
       app, ctx, "tree", "show a folder and everything below it (the whole tree without PATH)", "Settings",
       [] { return Json{{"path", treePath}}; }, [](const Json& r) { PrintTree(r, 0); });
@@ -135,9 +136,26 @@ void AddBrowseCommands(CLI::App& app, Context& ctx) {
                  "also find values whose description holds every word of PATTERN (without regard to case)");
 
   CLI::App* diff = AddOperationCommand(
-      app, ctx, "diff", "show every value that differs from what a new settings file holds, with both", "Settings",
-      [] { return Json{{"path", diffBelow}}; },
+      app, ctx, "diff",
+      "show every value that differs from what a new settings file holds, with both (or from a kept revision)",
+      "Settings",
+      [] {
+        Json args{{"path", diffBelow}};
+        if (diffRevision != 0) args["revision"] = diffRevision;
+        return args;
+      },
       [](const Json& r) {
+        if (r.contains("current")) {
+          auto shown = [](const Json& v) { return v.is_null() ? std::string("(none)") : Shown(v); };
+          for (const Json& c : r["changed"]) {
+            PrintLine(c["path"].get<std::string>() + " = " + shown(c["now"]) + "  (revision " +
+                      std::to_string(r["revision"].get<int64_t>()) + ": " + shown(c["then"]) + ")");
+          }
+          PrintLine(std::to_string(r["changed"].size()) + " values differ between revision " +
+                    std::to_string(r["revision"].get<int64_t>()) + " and now (revision " +
+                    std::to_string(r["current"].get<int64_t>()) + ").");
+          return;
+        }
         for (const Json& c : r["changed"]) {
           std::string line = c["path"].get<std::string>() + " = " + Shown(c["value"]) + "  (default " + Shown(c["default"]);
           if (c.contains("catalogueDefault")) line += "; catalogue default field " + Shown(c["catalogueDefault"]);
@@ -145,6 +163,8 @@ void AddBrowseCommands(CLI::App& app, Context& ctx) {
         }
       });
   diff->add_option("PATH", diffBelow, "only values below this folder");
+  diff->add_option("--revision", diffRevision, "compare with this kept revision instead (see history)")
+      ->check(CLI::PositiveNumber);
 
   // Writes the edition's part of docs/SETTINGS.md; a test compares it with the file.
   CLI::App* reference = AddOperationCommand(app, ctx, "reference", "", "", [] { return Json::object(); }, PrintReference);

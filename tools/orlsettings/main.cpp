@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
   AddValueCommands(app, ctx);
   AddStringCommands(app, ctx);
   AddTransferCommands(app, ctx);
+  AddHistoryCommands(app, ctx);
   AddDisplayCommands(app, ctx);
   AddProfileCommands(app, ctx);
   AddApplianceCommands(app, ctx);

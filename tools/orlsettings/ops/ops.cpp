@@ -14,6 +14,7 @@ const std::vector<Operation>& Operations() {
     AddStringOperations(&ops);
     AddProfileOperations(&ops);
     AddApplianceOperations(&ops);
+    AddHistoryOperations(&ops);
     return ops;
   }();
   return all;

@@ -82,5 +82,11 @@ void AddOverviewOperations(std::vector<Operation>* ops);
 void AddStringOperations(std::vector<Operation>* ops);
 void AddProfileOperations(std::vector<Operation>* ops);
 void AddApplianceOperations(std::vector<Operation>* ops);
+void AddHistoryOperations(std::vector<Operation>* ops);
+
+// The values that differ between the kept revision args["revision"] and the settings
+// now: {"revision", "current", "changed": [{"path", "kind", "then", "now"}]} ("then" or
+// "now" null for a value only one side has). The diff operation with a revision.
+Json DiffRevision(Session& s, const Json& args);
 
 }  // namespace orlcli

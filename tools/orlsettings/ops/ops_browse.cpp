@@ -161,6 +161,7 @@ Json Find(Session& s, const Json& args) {
 
 // Every value that differs from what a new settings file holds.
 Json Diff(Session& s, const Json& args) {
+  if (args.contains("revision") && !args["revision"].is_null()) return DiffRevision(s, args);
   const std::string below = ArgText(args, "path");
   orlHandle h = s.handle();
   if (!below.empty() && !ChildFolders(h, below)) NoFolder(h, below);
