@@ -670,6 +670,31 @@ class Editor(unittest.TestCase):
         text_appears("#import-note", "Imported settings.ocfg")
         self.assertEqual(self.cli_value(DEBAND), 2)
 
+    def test_history_shows_changes_and_restores_a_revision_after_asking(self):
+        for value in ("2", "1"):  # revisions 2 and 3
+            self.assertEqual(self.server.api("set", {"path": DEBAND, "value": value})[0], 200)
+        click("#tab-history")
+        entry = '#history .revision[data-revision="%d"]'
+        text_appears(entry % 3, "current")
+        text_appears(entry % 2, "the oldest kept revision")
+        # What revision 3 changed against revision 2.
+        click(entry % 3 + " button[aria-expanded]")
+        text_appears(entry % 3 + " .changes", DEBAND)
+        self.assertEqual(len(driver.find_elements(By.CSS_SELECTOR, entry % 3 + " button[aria-label^=Restore]")), 0)
+
+        click(entry % 2 + " button[aria-label='Restore revision 2']")
+        self.assertIn("Restore revision 2?", confirm(False))
+        settled()
+        self.assertEqual(self.cli_value(DEBAND), 1)
+        click(entry % 2 + " button[aria-label='Restore revision 2']")
+        confirm(True)
+        text_appears("#toast-text", "Restored revision 2; the settings are now at revision 4.")
+        self.assertEqual(self.cli_value(DEBAND), 2)
+        # The restore is a revision of its own, and the one it replaced is kept.
+        text_appears(entry % 4, "current")
+        by_css(entry % 3 + " button[aria-label='Restore revision 3']")
+        shot("editor-history.png")
+
     def test_other_views_offer_a_reload_naming_the_stored_revision(self):
         self.assertEqual(by_css("header .facts").text, "Renderer edition · nothing saved yet (the defaults)")
         click("#tab-profiles")

@@ -220,7 +220,7 @@ async function restoreValues(entry) {
     await change('load', { document: { values: entry.previous } });
   }
 }
-let restoreChange = restoreValues;
+let restoreChange = undoByRevision;
 
 function offerUndo(entry) {
   toast(entry.what, async () => {
@@ -355,6 +355,7 @@ async function renderActiveView() {
   if (view === 'displays') await renderDisplays();
   if (view === 'profiles') await renderGroups();
   if (view === 'appliance') await renderCategories();
+  if (view === 'history') await renderHistory();
 }
 
 function setUpTabs() {
@@ -1442,6 +1443,84 @@ async function temporary(name, args) {
   } catch (e) {
     showError($('temp-error'), e);
   }
+}
+
+// ---- history of revisions ----------------------------------------------------------
+
+// The Undo of a change this page made: while the settings still stand at the revision
+// the change left, the revision before it (the newest kept one) is restored, which
+// brings back everything the change did; once another program saved after it, only
+// the values the change replaced are set back, so that program's save stays.
+async function undoByRevision(entry) {
+  if (entry.revision) {
+    const list = await read('history', { limit: 2 });
+    if (list.length === 2 && list[0].revision === entry.revision) {
+      await change('restore', { revision: list[1].revision });
+      return;
+    }
+  }
+  await restoreValues(entry);
+}
+
+function when(savedAt) {
+  if (!savedAt) return '';
+  const d = new Date(savedAt);
+  return isNaN(d) ? savedAt : d.toLocaleString();
+}
+
+async function renderHistory() {
+  const current = latest('history');
+  let list;
+  try {
+    showError($('history-error'), null);
+    list = await read('history');
+  } catch (e) {
+    if (current()) showError($('history-error'), e);
+    return;
+  }
+  if (!current()) return;
+  $('history').replaceChildren(...list.map(historyEntry));
+}
+
+function historyEntry(r) {
+  const changes = el('ul', { class: 'changes', hidden: true });
+  for (const path of r.changed) {
+    changes.append(el('li', {}, el('code', { class: 'id', text: path })));
+  }
+  const count = r.changed.length === 1 ? '1 value changed' : r.changed.length + ' values changed';
+  const summary = r.compared ? count : 'the oldest kept revision';
+  const showButton = el('button', { type: 'button', text: 'Show changes', 'aria-expanded': 'false', disabled: !r.compared || r.changed.length === 0 });
+  showButton.addEventListener('click', () => {
+    changes.hidden = !changes.hidden;
+    showButton.textContent = changes.hidden ? 'Show changes' : 'Hide changes';
+    showButton.setAttribute('aria-expanded', changes.hidden ? 'false' : 'true');
+  });
+  const actions = el('span', { class: 'actions' }, showButton);
+  if (!r.current) {
+    actions.append(el('button', {
+      type: 'button', text: 'Restore', 'aria-label': 'Restore revision ' + r.revision,
+      onclick: () => restoreRevision(r.revision),
+    }));
+  }
+  return el('li', { class: 'card revision', 'data-revision': String(r.revision) },
+    el('h3', {}, 'Revision ' + r.revision, r.current ? el('span', { class: 'badge', text: 'current' }) : null),
+    el('p', { class: 'hint', text: [when(r.savedAt), summary].filter(Boolean).join(' · ') }),
+    actions,
+    changes
+  );
+}
+
+async function restoreRevision(revision) {
+  if (!(await confirmAction('Restore revision ' + revision + '? Its settings replace the current ones; the current ones stay in the history.', 'Restore'))) return;
+  try {
+    showError($('history-error'), null);
+    const r = await change('restore', { revision });
+    toast('Restored revision ' + revision + '; the settings are now at revision ' + r.revision + '.');
+  } catch (e) {
+    showError($('history-error'), e);
+  }
+  await loadTree();
+  await renderHistory();
 }
 
 // ---- export and import -------------------------------------------------------------
