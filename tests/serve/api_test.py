@@ -2,10 +2,17 @@
 reach the settings file (read back by the command line), that refusals are the
 command line's JSON errors, export and import, and requests the server must refuse."""
 
+import fcntl
+import json
 import os
 import shutil
+import signal
+import socket
+import stat
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -14,6 +21,59 @@ from serve_support import Server  # noqa: E402
 
 DEBAND = "processing\\artifactRemoval\\debandLevel"
 DEBAND_ACTIVE = "processing\\artifactRemoval\\debandActive"
+
+
+def wait_until(condition, seconds=10):
+    """Polls condition() every 10 ms until it holds; fails after seconds."""
+    end = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > end:
+            raise AssertionError("still not so after %d s" % seconds)
+        time.sleep(0.01)
+
+
+class Background(threading.Thread):
+    """Runs fn in a thread of its own and keeps its result (or what it raised)."""
+
+    def __init__(self, fn):
+        super().__init__(daemon=True)
+        self.fn, self.result, self.error = fn, None, None
+        self.start()
+
+    def run(self):
+        try:
+            self.result = self.fn()
+        except Exception as e:  # noqa: BLE001 - handed to the test
+            self.error = e
+
+    def outcome(self, seconds=30):
+        self.join(seconds)
+        if self.is_alive():
+            raise AssertionError("still running after %d s" % seconds)
+        if self.error:
+            raise self.error
+        return self.result
+
+
+class LockHeld:
+    """The settings lock of a server's file, held as another run of the tool would."""
+
+    def __init__(self, server):
+        self.path = server.settings + ".lock"
+
+    def __enter__(self):
+        self.file = open(self.path, "a")
+        fcntl.flock(self.file, fcntl.LOCK_EX)
+        return self
+
+    def release(self):
+        if self.file:
+            fcntl.flock(self.file, fcntl.LOCK_UN)
+            self.file.close()
+            self.file = None
+
+    def __exit__(self, *exc):
+        self.release()
 
 
 class Access(unittest.TestCase):
@@ -386,6 +446,13 @@ class Http(unittest.TestCase):
                 ("GET /api/session HTTP/1.1\r\n" + host + "Host: other:1\r\n\r\n", 400),
                 ("GET /api/%zz HTTP/1.1\r\n" + host + "\r\n", 400),
                 ("NONSENSE\r\n\r\n", 400),
+                # A space before the colon: a Host for one reader, none for another.
+                ("GET /api/session HTTP/1.1\r\nHost : evil.example\r\n" + host + "\r\n", 400),
+                ("GET /api/session HTTP/1.1\r\n" + host + "X-Test\t: 1\r\n\r\n", 400),
+                ("GET /api/session HTTP/1.1\r\n" + host + "X-Test: 1\r\n folded\r\n\r\n", 400),
+                ("GET /api/session HTTP/1.1\r\n" + host + "X-Test: a\0b\r\n\r\n", 400),
+                ("GET /api/session HTTP/1.1\r\n" + host + "Origin: http://a\r\nOrigin: http://b\r\n\r\n", 400),
+                ("GET  /api/session HTTP/1.1\r\n" + host + "\r\n", 400),
             ]
             for request, expected in cases:
                 with self.subTest(request=request[:40]):
@@ -395,6 +462,206 @@ class Http(unittest.TestCase):
                     self.assertTrue(answer.startswith("HTTP/1.1 %d" % expected), answer[:80])
             # The server still serves.
             self.assertEqual(s.api("session")[0], 200)
+
+    def test_a_text_with_a_nul_is_refused_not_cut(self):
+        with Server() as s:
+            self.assertEqual(s.api("create-group", {"folder": "processing", "pages": ["deinterlacing"],
+                                                    "name": "Sources", "firstProfile": "Film"})[0], 200)
+            cases = [
+                ("set", {"path": DEBAND, "value": "1\0 and more"}, "POST"),
+                ("set", {"path": DEBAND + "\0x", "value": "1"}, "POST"),
+                ("add-profile", {"group": "processing\\Sources", "name": "Late\0Show"}, "POST"),
+                ("get", {"path": DEBAND + "\0x"}, "GET"),
+            ]
+            for op, args, method in cases:
+                with self.subTest(op=op, args=args):
+                    status, doc = s.api(op, args, method=method)
+                    self.assertEqual((status, doc["exit"]), (400, 2), doc)
+                    self.assertIn("NUL", doc["error"])
+            self.assertEqual(s.cli_json("get", DEBAND)[1]["value"], 0)
+            names = [p["name"] for p in s.cli_json("profiles", "processing\\Sources")[1]["profiles"]]
+            self.assertEqual(names, ["Film"])
+
+
+def head_of(s, method, path, extra="", token=True):
+    """The head of a request to server s, as bytes."""
+    text = "%s %s HTTP/1.1\r\nHost: %s:%d\r\n" % (method, path, s.host, s.port)
+    if token:
+        text += "X-Orl-Token: %s\r\n" % s.token
+    return (text + extra + "\r\n").encode()
+
+
+def answer_of(connection, seconds=5):
+    """What the server sent before it closed (at most 64 KiB), or what came within seconds."""
+    connection.settimeout(seconds)
+    data = b""
+    try:
+        while len(data) < 65536:
+            got = connection.recv(65536)
+            if not got:
+                break
+            data += got
+    except (socket.timeout, ConnectionResetError):
+        pass
+    return data
+
+
+class Exhaustion(unittest.TestCase):
+    """Clients without the token, idle, slow or with large bodies, neither lock out a
+    request with the token nor take the server's memory; a full server says so."""
+
+    def test_slow_heads_and_large_bodies_leave_room_for_the_token(self):
+        with Server() as s:
+            slow = []
+            for _ in range(64):
+                c = socket.create_connection((s.host, s.port), timeout=5)
+                c.sendall(b"GET /api/session HTTP/1.1\r\nHo")
+                slow.append(c)
+            stop_bodies = threading.Event()
+
+            def large_body():
+                # A body that announces 64 MiB, sent until the server closes (at most 16 MiB).
+                with socket.create_connection((s.host, s.port), timeout=5) as c:
+                    c.sendall(head_of(s, "POST", "/api/import", "Content-Length: %d\r\n" % (64 << 20), token=False))
+                    chunk = b"\0" * 65536
+                    try:
+                        for _ in range(256):
+                            if stop_bodies.is_set():
+                                break
+                            c.sendall(chunk)
+                    except OSError:
+                        pass
+                    return answer_of(c, 1)
+
+            bodies = [Background(large_body) for _ in range(16)]
+            try:
+                for _ in range(5):
+                    for c in slow:  # one more header byte on every slow connection
+                        try:
+                            c.sendall(b"s")
+                        except OSError:
+                            pass
+                    # Answered within a second, or the read times out.
+                    status, _, data = s.raw("GET", "/api/session", timeout=1)
+                    self.assertEqual(status, 200, data)
+            finally:
+                stop_bodies.set()
+                for b in bodies:
+                    b.join(30)
+                for c in slow:
+                    c.close()
+            for b in bodies:
+                answer = b.outcome()
+                self.assertTrue(answer == b"" or answer.startswith((b"HTTP/1.1 403", b"HTTP/1.1 503")), answer[:80])
+            self.assertLess(serve_support.peak_memory_kb(s.process.pid), 100 * 1024)
+            self.assertEqual(s.api("session")[0], 200)
+
+    def test_full_server_answers_503_with_retry_after(self):
+        with Server() as s:
+            idle = [socket.create_connection((s.host, s.port), timeout=5) for _ in range(80)]
+            try:
+                # A request with the token still gets through, the oldest idle ones make room.
+                self.assertEqual(s.api("session")[0], 200)
+                answers = [answer_of(c, 0.2) for c in idle[:16]]
+            finally:
+                for c in idle:
+                    c.close()
+            for answer in answers:
+                self.assertTrue(answer.startswith(b"HTTP/1.1 503"), answer[:80])
+                self.assertIn(b"\r\nRetry-After: 1\r\n", answer)
+
+    def test_each_request_has_a_deadline_for_its_head_and_its_body(self):
+        environment = {"ORL_SERVE_HEAD_DEADLINE_MS": "300", "ORL_SERVE_BODY_DEADLINE_MS": "300"}
+        with Server(environment=environment) as s:
+            body = b'{"path": "x", "value": "1"}'
+            cases = [
+                ("slow head", b"", head_of(s, "GET", "/api/session")),
+                ("slow body", head_of(s, "POST", "/api/set", "Content-Type: application/json\r\n"
+                                      "Content-Length: %d\r\n" % (len(body) + 100)), body),
+            ]
+            for what, start, trickled in cases:
+                with self.subTest(what):
+                    with socket.create_connection((s.host, s.port), timeout=5) as c:
+                        c.sendall(start)
+                        c.setblocking(False)
+                        answer = b""
+                        # One byte every 20 ms, each within any per-read time-out, for at most 2 s.
+                        for i in range(100):
+                            try:
+                                c.send(trickled[i % len(trickled):][:1])
+                                answer += c.recv(4096)
+                            except BlockingIOError:
+                                pass
+                            except OSError:
+                                break
+                            if answer:
+                                break
+                            time.sleep(0.02)
+                        self.assertTrue(answer.startswith(b"HTTP/1.1 408"), (i, answer[:80]))
+            self.assertEqual(s.api("session")[0], 200)
+
+    def test_who_sent_a_request_is_checked_before_its_body(self):
+        with Server() as s:
+            big = "Content-Type: application/json\r\nContent-Length: %d\r\n" % (60 << 20)
+            cases = [
+                ("no token", head_of(s, "POST", "/api/set", big, token=False), 403),
+                ("another site", head_of(s, "POST", "/api/set", big + "Origin: http://evil.example\r\n"), 403),
+                ("no token, an upload", head_of(s, "POST", "/api/import", big, token=False), 403),
+                ("more than a change takes", head_of(s, "POST", "/api/set", "Content-Length: %d\r\n" % (2 << 20)), 413),
+                ("more than the code takes", head_of(s, "POST", "/session", "Content-Length: 4096\r\n", token=False), 413),
+                ("a body for the page", head_of(s, "GET", "/", "Content-Length: 10\r\n", token=False), 413),
+            ]
+            for what, request, status in cases:
+                with self.subTest(what):
+                    with socket.create_connection((s.host, s.port), timeout=5) as c:
+                        c.sendall(request)  # and not a byte of the body
+                        answer = answer_of(c, 1)
+                    self.assertTrue(answer.startswith(b"HTTP/1.1 %d" % status), answer[:80])
+
+
+class LockAndScratch(unittest.TestCase):
+    """A change waiting for the settings lock holds up no read; the stop waits for it;
+    the scratch files of export and import are the user's alone."""
+
+    def test_reads_go_on_while_a_change_waits_and_the_stop_waits_for_it(self):
+        with Server(environment={"ORLSETTINGS_LOCK_TIMEOUT": "30"}) as s:
+            with LockHeld(s) as lock:
+                change = Background(lambda: s.api("set", {"path": DEBAND, "value": "2"}))
+                wait_until(lambda: serve_support.holds_open(s.process.pid, lock.path))
+                status, doc = s.api("get", {"path": DEBAND}, timeout=5)
+                self.assertEqual((status, doc["value"]), (200, 0))
+                self.assertTrue(change.is_alive())
+                # Stopped now, the server still finishes the change under way.
+                s.process.send_signal(signal.SIGTERM)
+                lock.release()
+                self.assertEqual(change.outcome()[0], 200)
+                self.assertEqual(s.process.wait(timeout=30), 0)
+            self.assertEqual(s.cli_json("get", DEBAND)[1]["value"], 2)
+
+    def test_scratch_files_are_private_and_removed(self):
+        scratch = tempfile.mkdtemp(prefix="orl-scratch-")
+        try:
+            environment = {"TMPDIR": scratch, "ORLSETTINGS_LOCK_TIMEOUT": "30"}
+            with Server(environment=environment, umask=0) as s:
+                s.api("set", {"path": DEBAND, "value": "2"})
+                status, _, blob = s.raw("GET", "/api/export")
+                self.assertEqual((status, blob[:4]), (200, b"ocfg"))
+                self.assertEqual(os.listdir(scratch), [])
+                with LockHeld(s) as lock:
+                    # The upload waits in its scratch file while another run holds the lock.
+                    upload = Background(lambda: s.raw("POST", "/api/import?name=a.ocfg", blob,
+                                                      {"Content-Type": "application/octet-stream"}))
+                    wait_until(lambda: os.listdir(scratch))
+                    (name,) = os.listdir(scratch)
+                    info = os.lstat(os.path.join(scratch, name))
+                    self.assertTrue(stat.S_ISREG(info.st_mode))
+                    self.assertEqual((stat.S_IMODE(info.st_mode), info.st_uid), (0o600, os.getuid()))
+                    lock.release()
+                    self.assertEqual(upload.outcome()[0], 200)
+                self.assertEqual(os.listdir(scratch), [])
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
+
 
 
 if __name__ == "__main__":

@@ -99,13 +99,13 @@ class Server:
     def origin(self):
         return "http://%s:%d" % (self.host, self.port)
 
-    def raw(self, method, path, body=None, headers=None, token=True):
+    def raw(self, method, path, body=None, headers=None, token=True, timeout=30):
         """One request; returns (status, headers, body bytes)."""
         h = {"Host": "%s:%d" % (self.host, self.port)}
         if token:
             h["X-Orl-Token"] = self.token
         h.update(headers or {})
-        connection = http.client.HTTPConnection(self.host, self.port, timeout=30)
+        connection = http.client.HTTPConnection(self.host, self.port, timeout=timeout)
         try:
             connection.request(method, path, body=body, headers=h)
             response = connection.getresponse()
@@ -137,6 +137,27 @@ class Server:
     def cli_json(self, *args):
         code, out, err = self.cli(*args, "--json")
         return code, json.loads(out) if out.strip() else None
+
+
+def holds_open(pid, path):
+    """Whether the process has that file open (Linux: /proc/PID/fd)."""
+    folder = "/proc/%d/fd" % pid
+    for fd in os.listdir(folder):
+        try:
+            if os.readlink(os.path.join(folder, fd)) == path:
+                return True
+        except OSError:
+            pass
+    return False
+
+
+def peak_memory_kb(pid):
+    """The most resident memory the process has used so far (VmHWM), in KiB."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise RuntimeError("no VmHWM for %d" % pid)
 
 
 def appliance_program(folder):

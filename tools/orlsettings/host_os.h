@@ -41,6 +41,19 @@ std::vector<HostMonitor> ConnectedMonitors();
 // system gives none (the caller must then not go on).
 bool SecureRandomBytes(unsigned char* out, size_t size);
 
+// From the first call of WatchStopRequests on, the user's stop (Ctrl+C; on POSIX also
+// SIGTERM) no longer ends the process at once but makes StopRequested answer true, so
+// that a server can finish what it is doing; a second stop ends the process at once.
+// Both are safe for concurrent use.
+void WatchStopRequests();
+bool StopRequested();
+
+// Creates the file and writes bytes into it: only as a new file (never one that exists,
+// nor through a link of that name) that only this user may read or write (POSIX mode
+// 0600, whatever the umask). False when the name is taken or the file cannot be made
+// or written whole (what was made is then removed).
+bool WriteNewPrivateFile(const std::string& pathUtf8, const std::string& bytes);
+
 // Hands a URL to the user's default browser without waiting for it; false when no
 // browser could be started.
 bool OpenInBrowser(const std::string& url);

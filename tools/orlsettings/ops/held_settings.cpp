@@ -44,12 +44,12 @@ void HeldSettings::Refresh() {
   known_ = std::max(known_, stored);
 }
 
-Outcome HeldSettings::Run(const std::string& name, const Json& args) {
+Outcome HeldSettings::Run(const std::string& name, const Json& args, std::unique_ptr<SettingsLock> lock) {
   const Operation* op = FindOperation(name);
   if (!op) return Outcome{false, Json(), "No operation " + Quote(name) + " exists.", kBadUsage};
-  std::unique_ptr<SettingsLock> lock;
+  if (!op->changes) lock.reset();
   try {
-    if (op->changes) lock = TakeSettingsLock(file_);
+    if (op->changes && !lock) lock = TakeSettingsLock(file_);
     Refresh();
   } catch (const CliError& e) {
     return Outcome{false, Json(), e.message, e.code};

@@ -27,8 +27,10 @@ class HeldSettings {
   // when the library gives no handle.
   void Open();
   // Runs the operation of that name on the held settings, as InvokeOnFile does on a
-  // session of its own. Never throws.
-  Outcome Run(const std::string& name, const Json& args);
+  // session of its own. A change runs under lock when one is given (the caller took it
+  // with TakeSettingsLock before it waited for anything else) and takes the lock itself
+  // otherwise. Never throws.
+  Outcome Run(const std::string& name, const Json& args, std::unique_ptr<SettingsLock> lock = nullptr);
   // The revision stored now (settings file or registry copy), read afresh.
   int64_t StoredRevision();
   // Whether the library runs as the appliance edition.

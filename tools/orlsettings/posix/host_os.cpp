@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <csignal>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "../host_os.h"
@@ -56,6 +58,38 @@ bool SecureRandomBytes(unsigned char* out, size_t size) {
     size -= static_cast<size_t>(got);
   }
   return true;
+}
+
+namespace {
+volatile std::sig_atomic_t g_stopRequested = 0;
+extern "C" void NoteStopRequest(int) { g_stopRequested = 1; }
+}  // namespace
+
+void WatchStopRequests() {
+  struct sigaction action {};
+  action.sa_handler = NoteStopRequest;
+  action.sa_flags = SA_RESETHAND;  // a second Ctrl+C ends the process at once
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+}
+
+bool StopRequested() { return g_stopRequested != 0; }
+
+bool WriteNewPrivateFile(const std::string& pathUtf8, const std::string& bytes) {
+  // O_EXCL with O_CREAT refuses any existing name, a link (even a dangling one) too.
+  int fd = ::open(pathUtf8.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0600) == 0;  // the umask may have taken bits away, never added any
+  for (size_t done = 0; ok && done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) ok = false;
+  if (!ok) ::unlink(pathUtf8.c_str());
+  return ok;
 }
 
 bool OpenInBrowser(const std::string& url) {

@@ -3,8 +3,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -17,11 +19,17 @@ class PosixConnection : public Connection {
  public:
   explicit PosixConnection(int fd) : fd_(fd) {}
   ~PosixConnection() override { ::close(fd_); }
-  long Receive(char* buffer, size_t size) override {
+  long Receive(char* buffer, size_t size, int waitMs) override {
+    pollfd p{fd_, POLLIN, 0};
+    int ready = ::poll(&p, 1, waitMs);
+    // An interrupted wait counts as one that ended: the caller waits again within its deadline.
+    if (ready == 0 || (ready < 0 && errno == EINTR)) return kReceiveTimedOut;
+    if (ready < 0) return kReceiveFailed;
     for (;;) {
-      ssize_t got = ::recv(fd_, buffer, size, 0);
+      ssize_t got = ::recv(fd_, buffer, size, MSG_DONTWAIT);
       if (got < 0 && errno == EINTR) continue;
-      return got < 0 ? -1 : static_cast<long>(got);
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return kReceiveTimedOut;
+      return got < 0 ? kReceiveFailed : static_cast<long>(got);
     }
   }
   bool SendAll(const std::string& bytes) override {
@@ -44,21 +52,28 @@ class PosixListenSocket : public ListenSocket {
   PosixListenSocket(int fd, int port) : fd_(fd), port_(port) {}
   ~PosixListenSocket() override { ::close(fd_); }
   int port() const override { return port_; }
-  std::unique_ptr<Connection> Accept(int timeoutSeconds) override {
-    for (;;) {
-      int fd = ::accept(fd_, nullptr, nullptr);
-      if (fd < 0) {
-        if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE) {
-          if (errno == EMFILE || errno == ENFILE) ::usleep(10000);
-          continue;
-        }
-        return nullptr;
+  AcceptResult Accept(int waitMs, int sendTimeoutMs, std::unique_ptr<Connection>* connection) override {
+    pollfd p{fd_, POLLIN, 0};
+    int ready = ::poll(&p, 1, waitMs);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) return AcceptResult::kNone;
+    if (ready < 0) return AcceptResult::kFailed;
+    int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      // Only a broken listening socket ends the server; anything else concerns the one
+      // client (it went away, or the process is short of descriptors or memory for a
+      // moment, when a short pause keeps the loop from spinning).
+      if (errno == EBADF || errno == ENOTSOCK || errno == EINVAL || errno == EFAULT || errno == EOPNOTSUPP) {
+        return AcceptResult::kFailed;
       }
-      timeval tv{timeoutSeconds, 0};
-      ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-      ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-      return std::make_unique<PosixConnection>(fd);
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) ::usleep(10000);
+      return AcceptResult::kNone;
     }
+    // Reads wait in poll; sends block, each bounded by the send time-out.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    timeval tv{sendTimeoutMs / 1000, (sendTimeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    *connection = std::make_unique<PosixConnection>(fd);
+    return AcceptResult::kConnection;
   }
 
  private:
@@ -85,7 +100,7 @@ std::unique_ptr<ListenSocket> Listen(const std::string& address, int port, std::
     if (fd < 0) continue;
     int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, 64) == 0) {
+    if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, 128) == 0) {
       sockaddr_storage bound{};
       socklen_t length = sizeof bound;
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);

@@ -1,9 +1,10 @@
 #include "api.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <mutex>
 
+#include "../file_io.h"
 #include "../host_os.h"
 #include "../ops/ops.h"
 #include "../output.h"
@@ -24,6 +25,9 @@ ApiAnswer Error(int status, int exit, const std::string& sentence) {
 // upload, and decoding EDID files is left to the command line.
 bool TakesAFile(const std::string& name) { return name == "export" || name == "import" || name == "edid"; }
 
+// The largest settings blob an export hands out (the import's bound too).
+constexpr size_t kMaxBlobBytes = 64u << 20;
+
 int StatusOf(int exit) { return exit == kSuccess ? 200 : exit == kBadUsage ? 400 : 422; }
 
 // Every request runs on the settings the server holds, so that activating a profile or
@@ -34,9 +38,18 @@ class Api {
  public:
   explicit Api(std::shared_ptr<HeldSettings> settings) : settings_(std::move(settings)) {}
 
+  // Called by several connections at once. Reads wait only for the request mutex; a
+  // change first takes the settings lock (which may mean waiting for another run of the
+  // tool) and only then the mutex, so reads never stall behind a waiting change.
   ApiAnswer Handle(const ApiRequest& req) {
+    if (HoldsNul(req.query) || HoldsNul(req.json)) {
+      return Error(400, kBadUsage, "A text of the request holds a NUL character, which no setting can hold.");
+    }
     if (req.name == "help") return Help();
-    if (req.name == "session") return Session_();
+    if (req.name == "session") {
+      std::lock_guard<std::mutex> hold(mutex_);
+      return Session_();
+    }
     if (req.name == "export" && req.method == "GET") return Export();
     if (req.name == "import" && req.method == "POST") return Import(req);
     bool post = req.method == "POST";
@@ -48,7 +61,10 @@ class Api {
       return Error(404, kBadUsage, "No API operation " + Quote(req.name) + " exists; GET /api/help lists them.");
     }
     if (op->changes && !post) return Error(405, kBadUsage, Quote(req.name) + " changes the settings; send it with POST.");
-    return Answer(settings_->Run(op->name, post ? req.json : req.query));
+    std::unique_ptr<SettingsLock> lock;
+    if (op->changes) lock = TakeSettingsLock(settings_->file());
+    std::lock_guard<std::mutex> hold(mutex_);
+    return Answer(settings_->Run(op->name, post ? req.json : req.query, std::move(lock)));
   }
 
  private:
@@ -82,44 +98,56 @@ class Api {
   }
 
   // A file of its own in the system's temporary folder, for the commands that take a
-  // file; removed when the request is done.
+  // file: made new (never an existing name, nor through a link), readable by the user
+  // alone; removed when the request is done.
   struct ScratchFile {
     std::filesystem::path path;
-    ScratchFile() {
-      unsigned char bytes[8] = {};
-      SecureRandomBytes(bytes, sizeof bytes);
-      std::string name = "orlsettings-";
-      for (unsigned char b : bytes) name += "0123456789abcdef"[b >> 4], name += "0123456789abcdef"[b & 15];
+    bool made = false;
+    explicit ScratchFile(const std::string& bytes) {
       std::error_code ec;
-      path = std::filesystem::temp_directory_path(ec) / (name + ".ocfg");
+      std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+      if (ec) return;
+      for (int attempt = 0; attempt < 8 && !made; ++attempt) {
+        unsigned char random[8] = {};
+        if (!SecureRandomBytes(random, sizeof random)) return;
+        std::string name = "orlsettings-";
+        for (unsigned char b : random) name += "0123456789abcdef"[b >> 4], name += "0123456789abcdef"[b & 15];
+        path = folder / (name + ".ocfg");
+        made = WriteNewPrivateFile(PathToUtf8(path), bytes);
+      }
     }
     ~ScratchFile() {
       std::error_code ec;
-      std::filesystem::remove(path, ec);
+      if (made) std::filesystem::remove(path, ec);
     }
     std::string Utf8() const { return PathToUtf8(path); }
   };
 
   ApiAnswer Export() {
-    ScratchFile scratch;
-    Outcome out = settings_->Run("export", {{"file", scratch.Utf8()}});
+    ScratchFile scratch("");
+    if (!scratch.made) return Error(500, kRefused, "No file for the export could be made in the temporary folder.");
+    Outcome out;
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      out = settings_->Run("export", {{"file", scratch.Utf8()}});
+    }
     if (!out.ok) return Error(StatusOf(out.exit), out.exit, out.error);
-    std::ifstream in(scratch.path, std::ios::binary);
     ApiAnswer a;
-    a.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    a.bytes = ReadFileBounded(scratch.Utf8(), kMaxBlobBytes, "a settings blob");
     a.contentType = "application/octet-stream";
     a.fileName = "settings.ocfg";
     return a;
   }
 
   ApiAnswer Import(const ApiRequest& req) {
-    ScratchFile scratch;
+    ScratchFile scratch(req.raw);
+    if (!scratch.made) return Error(500, kRefused, "The upload could not be held for the import.");
+    std::unique_ptr<SettingsLock> lock = TakeSettingsLock(settings_->file());
+    Outcome out;
     {
-      std::ofstream out(scratch.path, std::ios::binary | std::ios::trunc);
-      out.write(req.raw.data(), static_cast<std::streamsize>(req.raw.size()));
-      if (!out) return Error(500, kRefused, "The upload could not be held for the import.");
+      std::lock_guard<std::mutex> hold(mutex_);
+      out = settings_->Run("import", {{"file", scratch.Utf8()}}, std::move(lock));
     }
-    Outcome out = settings_->Run("import", {{"file", scratch.Utf8()}});
     // The operation names the file it read; the user knows it by the name they chose.
     std::string shown = req.query.contains("name") ? req.query["name"].get<std::string>() : "the uploaded file";
     for (size_t at; (at = out.error.find(scratch.Utf8())) != std::string::npos;) {
@@ -129,6 +157,20 @@ class Api {
     return Answer(out);
   }
 
+  // Whether any text of a request (a key or a value, at any depth) holds a NUL, which
+  // the library's texts would end at: refused rather than cut.
+  static bool HoldsNul(const nlohmann::json& doc) {
+    if (doc.is_string()) return doc.get_ref<const std::string&>().find('\0') != std::string::npos;
+    if (doc.is_array()) return std::any_of(doc.begin(), doc.end(), [](const nlohmann::json& j) { return HoldsNul(j); });
+    if (doc.is_object()) {
+      for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.key().find('\0') != std::string::npos || HoldsNul(it.value())) return true;
+      }
+    }
+    return false;
+  }
+
+  std::mutex mutex_;  // one request at a time reaches the held settings
   std::shared_ptr<HeldSettings> settings_;
 };
 

@@ -1,7 +1,8 @@
 // The editor server's side of TCP: a listening socket and the connections it accepts.
-// One implementation per system (posix/, win32/). Connections are used by one thread
-// at a time; the listener may accept on one thread while connections are served on
-// others.
+// One implementation per system (posix/, win32/). A connection is used by one thread at
+// a time; the listener accepts on one thread while connections are served on others.
+// Every wait has a bound the caller gives, so that the server decides how long a client
+// may take over a whole request, not over each read.
 #pragma once
 
 #include <memory>
@@ -9,15 +10,28 @@
 
 namespace orlcli {
 
+// What Receive returns besides a count of bytes.
+constexpr long kReceiveClosed = 0;     // the peer closed its side
+constexpr long kReceiveFailed = -1;    // the connection failed
+constexpr long kReceiveTimedOut = -2;  // nothing arrived within the wait
+
 class Connection {
  public:
   virtual ~Connection() = default;  // closes the connection
-  // Reads what has arrived, up to size bytes, waiting at most the receive time-out.
-  // Returns the number of bytes read, 0 when the peer closed, -1 on an error or when
-  // nothing arrived in time.
-  virtual long Receive(char* buffer, size_t size) = 0;
-  // Sends all bytes; false when the connection failed.
+  // Reads what has arrived, up to size bytes, waiting at most waitMs milliseconds (0:
+  // only what is there already). Returns the number of bytes read, or one of the
+  // kReceive values above.
+  virtual long Receive(char* buffer, size_t size, int waitMs) = 0;
+  // Sends all bytes, each send waiting at most the send time-out given at accept; false
+  // when the connection failed or the peer took nothing for that long.
   virtual bool SendAll(const std::string& bytes) = 0;
+};
+
+enum class AcceptResult {
+  kConnection,  // a connection was taken
+  kNone,        // none came within the wait, or one client's connection failed before
+                // it was taken (the listener goes on)
+  kFailed,      // the listening socket itself is broken
 };
 
 class ListenSocket {
@@ -25,9 +39,9 @@ class ListenSocket {
   virtual ~ListenSocket() = default;  // stops listening
   // The port it listens on (the one the system picked when 0 was asked for).
   virtual int port() const = 0;
-  // Waits for the next connection; null when the socket failed. Each connection gets
-  // receive and send time-outs of timeoutSeconds.
-  virtual std::unique_ptr<Connection> Accept(int timeoutSeconds) = 0;
+  // Waits at most waitMs milliseconds for the next connection. On kConnection,
+  // *connection holds it, with sends bounded by sendTimeoutMs each.
+  virtual AcceptResult Accept(int waitMs, int sendTimeoutMs, std::unique_ptr<Connection>* connection) = 0;
 };
 
 // Listens on a numeric address ("127.0.0.1", "::1", "0.0.0.0", "::") or "localhost" and

@@ -1,8 +1,13 @@
 #include "web_server.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <list>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "../host_os.h"
@@ -17,8 +22,42 @@ namespace {
 
 constexpr size_t kTokenBytes = 24;
 constexpr size_t kCodeBytes = 16;
-constexpr int kConnectionTimeoutSeconds = 20;
-constexpr int kMaxConnections = 32;
+// How long a client may take: for the whole head of a request, and for a whole body
+// (an upload may take longer); each send of an answer waits at most kSendTimeoutMs.
+constexpr int kHeadDeadlineMs = 5000;
+constexpr int kBodyDeadlineMs = 10000;
+constexpr int kUploadDeadlineMs = 60000;
+constexpr int kSendTimeoutMs = 10000;
+// The most a body may bring: the code exchange, any other API request, and an upload
+// (the import's settings blob, as large as the command line's import takes).
+constexpr size_t kMaxSessionBodyBytes = 1024;
+constexpr size_t kMaxApiBodyBytes = 1u << 20;
+constexpr size_t kMaxUploadBytes = kMaxBodyBytes;
+
+// Connections by what they do. Heads that are still arriving may be pushed out by
+// newer connections (the oldest first), so idle or slow clients never hold the server;
+// requests with the token have places of their own that no request without it takes.
+enum Stage { kHead, kPublic, kApi, kUpload, kStages };
+constexpr std::array<int, kStages> kPlaces = {
+    48,  // heads arriving
+    16,  // the page, the code exchange, refusals
+    32,  // API requests with the token
+    1,   // uploads with the token, which may bring a large body
+};
+// Beyond this many connections altogether (the places, plus those on their way out),
+// a new one is answered 503 at once.
+constexpr size_t kMaxConnections = 128;
+// How long the accept loop waits before it looks whether the server is to stop.
+constexpr int kAcceptWaitMs = 100;
+
+// Milliseconds from the environment (tests shorten the deadlines), or the default.
+int DeadlineMs(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  if (!text || !*text) return fallback;
+  char* end = nullptr;
+  long ms = std::strtol(text, &end, 10);
+  return end && !*end && ms > 0 && ms <= 3600000 ? static_cast<int>(ms) : fallback;
+}
 
 // Random bytes as hexadecimal digits; empty when the system gives none.
 std::string RandomHex(size_t count) {
@@ -100,27 +139,180 @@ class Server {
  public:
   Server(std::string token, std::string code, int port, std::string base, const ServeOptions& options,
          const ApiHandler& api)
-      : guard_(std::move(token), std::move(code), port, options.listen), base_(std::move(base)), api_(api) {}
+      : guard_(std::move(token), std::move(code), port, options.listen), base_(std::move(base)), api_(api),
+        headMs_(DeadlineMs("ORL_SERVE_HEAD_DEADLINE_MS", kHeadDeadlineMs)),
+        bodyMs_(DeadlineMs("ORL_SERVE_BODY_DEADLINE_MS", kBodyDeadlineMs)),
+        uploadMs_(DeadlineMs("ORL_SERVE_BODY_DEADLINE_MS", kUploadDeadlineMs)) {}
+  ~Server() { Shutdown(); }
 
   // The address to print: the page, with the current one-time code in the fragment
   // (which the browser never sends to a server, nor in a Referer).
   std::string Address() const { return base_ + "/#code=" + guard_.code(); }
 
-  HttpResponse Answer(const HttpRequest& req) {
+  // Accepts and serves connections until a stop is asked for (Ctrl+C, SIGTERM) or the
+  // listening socket breaks; then waits for every connection's thread. Returns the
+  // exit code.
+  int Run(ListenSocket& listener) {
+    int exit = kSuccess;
+    while (!StopRequested()) {
+      std::unique_ptr<Connection> connection;
+      AcceptResult got = listener.Accept(kAcceptWaitMs, kSendTimeoutMs, &connection);
+      Reap();
+      if (got == AcceptResult::kFailed) {
+        PrintError("The server's socket failed; the editor stops.");
+        exit = kRefused;
+        break;
+      }
+      if (got == AcceptResult::kConnection) Take(std::move(connection));
+    }
+    Shutdown();
+    return exit;
+  }
+
+ private:
+  struct Slot {
+    std::unique_ptr<Connection> connection;
+    Stage stage = kHead;
+    std::atomic<bool> cancelled{false};
+    bool done = false;  // under slotsLock_
+    std::thread thread;
+  };
+
+  // A new connection: a place among the heads (pushing out the oldest head when they
+  // are all taken) and a thread of its own.
+  void Take(std::unique_ptr<Connection> connection) {
+    std::lock_guard<std::mutex> hold(slotsLock_);
+    if (slots_.size() >= kMaxConnections) {
+      connection->SendAll(SerializeResponse(Busy()));
+      return;
+    }
+    // Heads pushed out already are on their way; they count no more.
+    auto waiting = [](const Slot& s) { return s.stage == kHead && !s.cancelled.load(); };
+    if (std::count_if(slots_.begin(), slots_.end(), waiting) >= kPlaces[kHead]) {
+      std::find_if(slots_.begin(), slots_.end(), waiting)->cancelled = true;  // the oldest
+    }
+    Slot& slot = slots_.emplace_back();
+    slot.connection = std::move(connection);
+    ++inStage_[kHead];
+    try {
+      slot.thread = std::thread([this, &slot] {
+        try {
+          Serve(slot);
+        } catch (...) {
+          // an answer that could not be made or sent; the connection closes
+        }
+        std::lock_guard<std::mutex> done(slotsLock_);
+        --inStage_[slot.stage];
+        slot.connection.reset();
+        slot.done = true;
+      });
+    } catch (const std::system_error&) {
+      // The system has no thread to give right now: this client may try again.
+      --inStage_[kHead];
+      slot.connection->SendAll(SerializeResponse(Busy()));
+      slots_.pop_back();
+    }
+  }
+
+  // Joins the threads of connections that are done.
+  void Reap() {
+    std::lock_guard<std::mutex> hold(slotsLock_);
+    for (auto it = slots_.begin(); it != slots_.end();) {
+      if (it->done) {
+        it->thread.join();
+        it = slots_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // Cancels every connection's reads and waits for all their threads; a request that
+  // reached the settings finishes first.
+  void Shutdown() {
+    {
+      std::lock_guard<std::mutex> hold(slotsLock_);
+      for (Slot& s : slots_) s.cancelled = true;
+    }
+    for (;;) {
+      std::thread thread;
+      {
+        std::lock_guard<std::mutex> hold(slotsLock_);
+        auto it = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.thread.joinable(); });
+        if (it == slots_.end()) break;
+        thread = std::move(it->thread);
+      }
+      thread.join();
+    }
+    std::lock_guard<std::mutex> hold(slotsLock_);
+    slots_.clear();
+  }
+
+  // Moves a connection to another stage; false when that stage has no place left.
+  bool Admit(Slot& slot, Stage stage) {
+    std::lock_guard<std::mutex> hold(slotsLock_);
+    if (inStage_[stage] >= kPlaces[stage]) return false;
+    --inStage_[slot.stage];
+    ++inStage_[stage];
+    slot.stage = stage;
+    return true;
+  }
+
+  static HttpResponse Busy() {
     HttpResponse res;
-    Verdict verdict = IsApi(req) ? guard_.Check(Facts(req)) : guard_.CheckPlace(Facts(req));
+    res.status = 503;
+    res.headers.push_back({"Retry-After", "1"});
+    res.body = "The editor is busy; try again in a moment.\n";
+    return res;
+  }
+
+  static HttpResponse Unreadable(int status) {
+    HttpResponse res;
+    res.status = status;
+    res.body = status == 408 ? "The request did not arrive in time.\n" : "The request could not be read.\n";
+    return res;
+  }
+
+  // One request on its connection: the head within its deadline, then who sent it,
+  // and only for a request that may be answered its body (tightly bounded).
+  void Serve(Slot& slot) {
+    Connection& connection = *slot.connection;
+    auto send = [&connection](HttpResponse res) { connection.SendAll(SerializeResponse(Secured(std::move(res)))); };
+    RequestReader reader(connection, [&slot] { return slot.cancelled.load(); });
+    HttpRequest req;
+    int status = reader.ReadHead(&req, Clock::now() + std::chrono::milliseconds(headMs_));
+    if (status == kReadSilent) return;
+    if (status == kReadCancelled) return send(Busy());
+    if (status > 0) return send(Unreadable(status));
+
+    const bool api = IsApi(req);
+    const bool upload = api && req.method == "POST" && req.path == "/api/import";
+    Verdict verdict = api ? guard_.Check(Facts(req)) : guard_.CheckPlace(Facts(req));
+    Stage stage = verdict != Verdict::kAllowed || !api ? kPublic : upload ? kUpload : kApi;
+    if (!Admit(slot, stage)) return send(Busy());
+    HttpResponse res;
     if (verdict != Verdict::kAllowed) {
       SetError(req, &res, 403, kRefused, Refusal(verdict));
-    } else if (IsApi(req)) {
-      AnswerApi(req, &res);
-    } else if (req.path == kSessionPath) {
-      AnswerSession(req, &res);
-    } else if (req.method != "GET" && req.method != "HEAD") {
-      SetError(req, &res, 405, kBadUsage, "The page is read with GET.");
-    } else if (!Asset(req.path, &res)) {
-      SetError(req, &res, 404, kBadUsage, "Nothing is at " + Quote(req.path) + ".");
+      return send(std::move(res));
     }
-    // Nothing of the page comes from elsewhere, and no other page may frame it.
+    size_t bound = upload ? kMaxUploadBytes : api ? kMaxApiBodyBytes : req.path == kSessionPath ? kMaxSessionBodyBytes : 0;
+    int ms = upload ? uploadMs_ : bodyMs_;
+    status = reader.ReadBody(&req, Clock::now() + std::chrono::milliseconds(ms), bound);
+    if (status == kReadSilent) return;
+    if (status == kReadCancelled) return send(Busy());
+    if (status > 0) return send(Unreadable(status));
+    try {
+      res = Answer(req);
+    } catch (...) {
+      res = HttpResponse{};
+      SetError(req, &res, 500, kRefused, "The server failed on this request.");
+    }
+    if (req.method == "HEAD") res.body.clear();
+    send(std::move(res));
+  }
+
+  // Nothing of the page comes from elsewhere, and no other page may frame it.
+  static HttpResponse Secured(HttpResponse res) {
     res.headers.push_back({"Content-Security-Policy",
                            "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
                            "connect-src 'self'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'"});
@@ -131,7 +323,21 @@ class Server {
     return res;
   }
 
- private:
+  // A request whose sender the guard allowed.
+  HttpResponse Answer(const HttpRequest& req) {
+    HttpResponse res;
+    if (IsApi(req)) {
+      AnswerApi(req, &res);
+    } else if (req.path == kSessionPath) {
+      AnswerSession(req, &res);
+    } else if (req.method != "GET" && req.method != "HEAD") {
+      SetError(req, &res, 405, kBadUsage, "The page is read with GET.");
+    } else if (!Asset(req.path, &res)) {
+      SetError(req, &res, 404, kBadUsage, "Nothing is at " + Quote(req.path) + ".");
+    }
+    return res;
+  }
+
   // POST /session {"code": ...}: the page's exchange of the one-time code for the
   // session token, which its script keeps in the origin's own storage.
   void AnswerSession(const HttpRequest& req, HttpResponse* res) {
@@ -171,13 +377,7 @@ class Server {
         return;
       }
     }
-    ApiAnswer answer;
-    {
-      // One request at a time reaches the settings: the handle and the commands are
-      // not made for concurrent use.
-      std::lock_guard<std::mutex> hold(apiLock_);
-      answer = api_(call);
-    }
+    ApiAnswer answer = api_(call);  // the API lets one request at a time reach the settings
     if (!answer.contentType.empty()) {
       res->status = answer.status;
       res->contentType = answer.contentType;
@@ -191,34 +391,18 @@ class Server {
   }
 
   AccessGuard guard_;
-  std::string base_;
-  ApiHandler api_;
-  std::mutex apiLock_;
+  const std::string base_;
+  const ApiHandler api_;
+  const int headMs_, bodyMs_, uploadMs_;
+  std::mutex slotsLock_;
+  std::list<Slot> slots_;              // in the order of arrival
+  std::array<int, kStages> inStage_{};  // connections in each stage, under slotsLock_
 };
-
-void Serve(Server& server, std::unique_ptr<Connection> connection) {
-  HttpRequest req;
-  int status = ReadRequest(*connection, &req);
-  if (status < 0) return;
-  HttpResponse res;
-  if (status > 0) {
-    res.status = status;
-    res.body = "The request could not be read.\n";
-  } else {
-    try {
-      res = server.Answer(req);
-    } catch (...) {
-      res = HttpResponse{};
-      SetError(req, &res, 500, kRefused, "The server failed on this request.");
-    }
-    if (req.method == "HEAD") res.body.clear();
-  }
-  connection->SendAll(SerializeResponse(res));
-}
 
 }  // namespace
 
 int RunWebServer(const ServeOptions& options, const ApiHandler& api) {
+  WatchStopRequests();  // from here on Ctrl+C stops the server in order
   std::string token = RandomHex(kTokenBytes);
   std::string code = RandomHex(kCodeBytes);
   if (token.empty() || code.empty()) {
@@ -246,20 +430,7 @@ int RunWebServer(const ServeOptions& options, const ApiHandler& api) {
   std::fflush(stdout);
   if (options.open && !OpenInBrowser(url)) PrintError("No browser could be started; open the address by hand.");
 
-  std::atomic<int> active{0};
-  for (;;) {
-    std::unique_ptr<Connection> connection = listener->Accept(kConnectionTimeoutSeconds);
-    if (!connection) {
-      PrintError("The server's socket failed; the editor stops.");
-      return kRefused;
-    }
-    if (active.load() >= kMaxConnections) continue;  // dropped: closes at once
-    ++active;
-    std::thread([&server, &active, c = std::move(connection)]() mutable {
-      Serve(server, std::move(c));
-      --active;
-    }).detach();
-  }
+  return server.Run(*listener);
 }
 
 }  // namespace orlcli

@@ -1,5 +1,5 @@
-// The editor's HTTP server: serves the embedded page and the JSON API to whoever
-// presents this run's token, until the process is stopped.
+// The editor's HTTP server: serves the embedded page, and the JSON API to whoever
+// presents this run's token, until it is stopped.
 #pragma once
 
 #include <functional>
@@ -26,8 +26,9 @@ struct ApiAnswer {
 
 // What the API asks of the rest of the tool: handle one request of /api/NAME.
 // method is "GET" or "POST"; query holds the query parameters; json the parsed body of
-// a JSON request (null otherwise); raw the body as it came (uploads). Called with no
-// other request running.
+// a JSON request (null otherwise); raw the body as it came (uploads). Called from
+// several connections' threads at once: the handler lets through one at a time what
+// must not run side by side.
 struct ApiRequest {
   std::string method, name;
   nlohmann::json query = nlohmann::json::object();
@@ -36,9 +37,10 @@ struct ApiRequest {
 };
 using ApiHandler = std::function<ApiAnswer(const ApiRequest&)>;
 
-// Binds, prints the URL with the token on standard output, and serves until the
-// process ends. Returns the exit code when it cannot start (address taken, no random
-// source).
+// Binds, prints the address with its one-time code on standard output, and serves
+// until the user stops it (Ctrl+C, SIGTERM), when it waits for the requests under way.
+// Returns the exit code: 0 after a stop, another when it cannot start (address taken,
+// no random source) or its socket failed.
 int RunWebServer(const ServeOptions& options, const ApiHandler& api);
 
 }  // namespace orlcli

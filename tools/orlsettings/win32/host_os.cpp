@@ -2,7 +2,10 @@
 #include <windows.h>
 #include <bcrypt.h>
 #include <shellapi.h>
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <vector>
 
 #include "../host_os.h"
 #include "../text.h"
@@ -66,6 +69,56 @@ std::vector<HostMonitor> ConnectedMonitors() {
 
 bool SecureRandomBytes(unsigned char* out, size_t size) {
   return BCryptGenRandom(nullptr, out, static_cast<ULONG>(size), BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0;
+}
+
+namespace {
+std::atomic<bool> g_stopRequested{false};
+BOOL WINAPI NoteStopRequest(DWORD) {
+  // A second Ctrl+C goes on to the system's handler, which ends the process at once.
+  return !g_stopRequested.exchange(true);
+}
+}  // namespace
+
+void WatchStopRequests() { SetConsoleCtrlHandler(NoteStopRequest, TRUE); }
+
+bool StopRequested() { return g_stopRequested.load(); }
+
+bool WriteNewPrivateFile(const std::string& pathUtf8, const std::string& bytes) {
+  // A protected access list that grants the user alone: nothing is inherited from the
+  // folder.
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<unsigned char> user(size ? size : 1);
+  bool known = size && GetTokenInformation(token, TokenUser, user.data(), size, &size);
+  CloseHandle(token);
+  if (!known) return false;
+  PSID sid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+  std::vector<unsigned char> acl(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(sid));
+  SECURITY_DESCRIPTOR descriptor;
+  if (!InitializeAcl(reinterpret_cast<ACL*>(acl.data()), static_cast<DWORD>(acl.size()), ACL_REVISION) ||
+      !AddAccessAllowedAce(reinterpret_cast<ACL*>(acl.data()), ACL_REVISION, GENERIC_ALL, sid) ||
+      !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+      !SetSecurityDescriptorDacl(&descriptor, TRUE, reinterpret_cast<ACL*>(acl.data()), FALSE) ||
+      !SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
+    return false;
+  }
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
+  std::wstring path = PathFromUtf8(pathUtf8).wstring();
+  // CREATE_NEW refuses any existing name, a link too.
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+    DWORD written = 0;
+    ok = WriteFile(file, bytes.data() + done, chunk, &written, nullptr) && written > 0;
+    done += written;
+  }
+  if (!CloseHandle(file)) ok = false;
+  if (!ok) DeleteFileW(path.c_str());
+  return ok;
 }
 
 bool OpenInBrowser(const std::string& url) {

@@ -16,14 +16,27 @@ bool StartWinsock() {
   return started;
 }
 
+// Whether the socket has something to read (or a connection to accept) within waitMs:
+// 1 yes, 0 not in time, -1 the socket failed.
+int Readable(SOCKET s, int waitMs) {
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(s, &set);
+  timeval tv{waitMs / 1000, (waitMs % 1000) * 1000};
+  int ready = select(0, &set, nullptr, nullptr, &tv);
+  return ready == SOCKET_ERROR ? -1 : ready > 0 ? 1 : 0;
+}
+
 class WinConnection : public Connection {
  public:
   explicit WinConnection(SOCKET s) : s_(s) {}
   ~WinConnection() override { closesocket(s_); }
-  long Receive(char* buffer, size_t size) override {
+  long Receive(char* buffer, size_t size, int waitMs) override {
+    int ready = Readable(s_, waitMs);
+    if (ready <= 0) return ready < 0 ? kReceiveFailed : kReceiveTimedOut;
     int want = size > 1u << 30 ? 1 << 30 : static_cast<int>(size);
     int got = recv(s_, buffer, want, 0);
-    return got == SOCKET_ERROR ? -1 : got;
+    return got == SOCKET_ERROR ? kReceiveFailed : got;
   }
   bool SendAll(const std::string& bytes) override {
     size_t sent = 0;
@@ -45,19 +58,25 @@ class WinListenSocket : public ListenSocket {
   WinListenSocket(SOCKET s, int port) : s_(s), port_(port) {}
   ~WinListenSocket() override { closesocket(s_); }
   int port() const override { return port_; }
-  std::unique_ptr<Connection> Accept(int timeoutSeconds) override {
-    for (;;) {
-      SOCKET s = accept(s_, nullptr, nullptr);
-      if (s == INVALID_SOCKET) {
-        int e = WSAGetLastError();
-        if (e == WSAECONNRESET || e == WSAEINTR || e == WSAEMFILE) continue;
-        return nullptr;
+  AcceptResult Accept(int waitMs, int sendTimeoutMs, std::unique_ptr<Connection>* connection) override {
+    int ready = Readable(s_, waitMs);
+    if (ready <= 0) return ready < 0 ? AcceptResult::kFailed : AcceptResult::kNone;
+    SOCKET s = accept(s_, nullptr, nullptr);
+    if (s == INVALID_SOCKET) {
+      // Only a broken listening socket ends the server; anything else concerns the one
+      // client, or a moment's shortage (with a short pause against spinning).
+      int e = WSAGetLastError();
+      if (e == WSAENOTSOCK || e == WSAEINVAL || e == WSAEFAULT || e == WSAEOPNOTSUPP || e == WSANOTINITIALISED) {
+        return AcceptResult::kFailed;
       }
-      DWORD ms = static_cast<DWORD>(timeoutSeconds) * 1000;
-      setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
-      setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
-      return std::make_unique<WinConnection>(s);
+      if (e == WSAEMFILE || e == WSAENOBUFS) Sleep(10);
+      return AcceptResult::kNone;
     }
+    SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
+    DWORD ms = static_cast<DWORD>(sendTimeoutMs);
+    setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
+    *connection = std::make_unique<WinConnection>(s);
+    return AcceptResult::kConnection;
   }
 
  private:
@@ -89,7 +108,7 @@ std::unique_ptr<ListenSocket> Listen(const std::string& address, int port, std::
     BOOL on = TRUE;
     setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on);
     SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
-    if (bind(s, a->ai_addr, static_cast<int>(a->ai_addrlen)) == 0 && listen(s, 64) == 0) {
+    if (bind(s, a->ai_addr, static_cast<int>(a->ai_addrlen)) == 0 && listen(s, 128) == 0) {
       sockaddr_storage bound{};
       int length = sizeof bound;
       getsockname(s, reinterpret_cast<sockaddr*>(&bound), &length);
