@@ -48,6 +48,7 @@ class SplitConnection : public Connection {
     return static_cast<long>(chunk);
   }
   bool SendAll(const std::string&) override { return true; }
+  void EndSending() override {}
   size_t received() const { return pos_; }
   int reads = 0;
 

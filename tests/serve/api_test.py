@@ -562,7 +562,7 @@ class Exhaustion(unittest.TestCase):
             try:
                 # A request with the token still gets through, the oldest idle ones make room.
                 self.assertEqual(s.api("session")[0], 200)
-                answers = [answer_of(c, 0.2) for c in idle[:16]]
+                answers = [answer_of(c, 5) for c in idle[:16]]
             finally:
                 for c in idle:
                     c.close()

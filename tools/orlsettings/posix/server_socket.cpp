@@ -42,6 +42,7 @@ class PosixConnection : public Connection {
     }
     return true;
   }
+  void EndSending() override { ::shutdown(fd_, SHUT_WR); }
 
  private:
   int fd_;

@@ -25,6 +25,10 @@ class Connection {
   // Sends all bytes, each send waiting at most the send time-out given at accept; false
   // when the connection failed or the peer took nothing for that long.
   virtual bool SendAll(const std::string& bytes) = 0;
+  // Stops sending: the peer reads the end of the answer. What it still sends can be
+  // read (and dropped) after this, so that closing does not reset the connection
+  // before the peer has read the answer.
+  virtual void EndSending() = 0;
 };
 
 enum class AcceptResult {

@@ -47,6 +47,10 @@ constexpr std::array<int, kStages> kPlaces = {
 // Beyond this many connections altogether (the places, plus those on their way out),
 // a new one is answered 503 at once.
 constexpr size_t kMaxConnections = 128;
+// How long, and for how many bytes, a connection is kept after its answer while the
+// client may still be sending.
+constexpr int kLingerMs = 250;
+constexpr size_t kLingerBytes = 64 * 1024;
 // How long the accept loop waits before it looks whether the server is to stop.
 constexpr int kAcceptWaitMs = 100;
 
@@ -258,6 +262,23 @@ class Server {
     return true;
   }
 
+  // After the answer: drops what the client still sends (a body that was not read),
+  // for a short while, so that the close does not reset the connection before the
+  // client has read the answer.
+  static void Linger(Connection& connection) {
+    connection.EndSending();
+    char buffer[16384];
+    size_t dropped = 0;
+    Clock::time_point end = Clock::now() + std::chrono::milliseconds(kLingerMs);
+    while (dropped < kLingerBytes) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      if (left <= 0) break;
+      long got = connection.Receive(buffer, sizeof buffer, static_cast<int>(left));
+      if (got <= 0) break;
+      dropped += static_cast<size_t>(got);
+    }
+  }
+
   static HttpResponse Busy() {
     HttpResponse res;
     res.status = 503;
@@ -277,7 +298,9 @@ class Server {
   // and only for a request that may be answered its body (tightly bounded).
   void Serve(Slot& slot) {
     Connection& connection = *slot.connection;
-    auto send = [&connection](HttpResponse res) { connection.SendAll(SerializeResponse(Secured(std::move(res)))); };
+    auto send = [&connection](HttpResponse res) {
+      if (connection.SendAll(SerializeResponse(Secured(std::move(res))))) Linger(connection);
+    };
     RequestReader reader(connection, [&slot] { return slot.cancelled.load(); });
     HttpRequest req;
     int status = reader.ReadHead(&req, Clock::now() + std::chrono::milliseconds(headMs_));

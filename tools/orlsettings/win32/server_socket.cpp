@@ -48,6 +48,7 @@ class WinConnection : public Connection {
     }
     return true;
   }
+  void EndSending() override { shutdown(s_, SD_SEND); }
 
  private:
   SOCKET s_;
