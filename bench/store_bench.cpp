@@ -5,7 +5,8 @@
 //   - orlSettings_GetInteger of a value three folders deep, against a hash-map lookup
 //     of the same path with the key built per call;
 //   - orlSettings_SetInteger, which saves, against writing the same blob bytes to the
-//     same two places with the same atomic method;
+//     same two places with the same atomic method, with the history of replaced
+//     revisions on (the default bounds) and off (third argument 1 / 0);
 //   - orlSettings_Export, against malloc and memcpy of the blob it returns;
 //   - Init and a save on trees 1x, 10x and 100x the default size, the growth made of
 //     appliance profile pages (a custom profile group whose profiles hold every page
@@ -160,6 +161,10 @@ BENCHMARK(BM_Init)
 void BM_SetIntegerSaves(benchmark::State& state) {
   const int growth = static_cast<int>(state.range(0));
   const bool appliance = growth == kAppliancePages;
+  const bool history = state.range(2) != 0;
+  // Read by the handle's first save; a fresh history for each run.
+  setenv("ORL_HISTORY_REVISIONS", history ? "50" : "0", 1);
+  std::filesystem::remove_all(g_dir / "settings.bin.history");
   int values = 0;
   Bytes blob = BlobOf(GrownTree(growth, static_cast<int>(state.range(1)), &values).get(), 5);
   WriteBothCopies(blob);
@@ -189,9 +194,10 @@ void BM_SetIntegerSaves(benchmark::State& state) {
   Label(state, growth, values, saved.size());
   state.counters["raw_write_us"] = floor / state.iterations() * 1e6;
   state.counters["ratio"] = own / floor;
+  unsetenv("ORL_HISTORY_REVISIONS");
 }
 BENCHMARK(BM_SetIntegerSaves)
-    ->ArgsProduct({{kRendererProfiles, kAppliancePages, kRendererDevices}, {1, 10, 100}})
+    ->ArgsProduct({{kRendererProfiles, kAppliancePages, kRendererDevices}, {1, 10, 100}, {1, 0}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
