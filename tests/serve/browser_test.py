@@ -223,11 +223,20 @@ class Editor(unittest.TestCase):
             self.assertEqual(self.cli_value(DEBAND), 2)
         shot("editor-settings.png")
 
-        # The toast of the last change offers to take it back.
+        # The toast of the last change offers to take it back: by restoring the revision
+        # before the change, as nothing else was saved since.
+        driver.execute_script("""window.restores = [];
+            const send = window.fetch;
+            window.fetch = (url, options) => {
+              if (String(url).startsWith('/api/restore')) window.restores.push(options.body);
+              return send(url, options);
+            };""")
         self.set_field(DEBAND, "1")
         text_appears("#toast-text", "Changed")
+        before = self.revision()
         undo()
         self.assertEqual(self.cli_value(DEBAND), 2)
+        self.assertEqual(driver.execute_script("return window.restores"), [json.dumps({"revision": before - 1}, separators=(",", ":"))])
         wait(lambda d: d.find_element(By.CSS_SELECTOR, control_css(DEBAND)).get_attribute("value") == "2")
 
     def test_reset_of_a_value(self):
