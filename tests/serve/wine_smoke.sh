@@ -2,7 +2,8 @@
 # Smoke run of the editor's server in the Windows build under Wine, reached from Linux
 # over loopback: the one-time code exchanged for the token (once), refusals without the token
 # and from another origin, a change and a refusal through the API, an activation that
-# lasts between requests, a change of another run loaded by the server, and the changes
+# lasts between requests, a change of another run loaded by the server, export and import
+# through the server's scratch files, and the changes
 # read back by a new run of the tool.
 #   wine_smoke.sh ORLSETTINGS_EXE
 set -u
@@ -99,6 +100,13 @@ expect "the activation lasts" has '"active":true,"id":"Profile2{deinterlacing}"'
 "$run" "$exe" set 'processing\artifactRemoval\debandLevel' 1 --file "$settings" >/dev/null 2>&1
 request -H "X-Orl-Token: $token" "$base/api/get?path=processing%5CartifactRemoval%5CdebandLevel"
 expect "another run's change is loaded" has '"value":1' "$body"
+# Export and import pass through the server's own scratch files.
+curl -s -S -o "$work/export.ocfg" -w '%{http_code}' -H "X-Orl-Token: $token" "$base/api/export" >"$work/code"
+status="$(cat "$work/code")"; body="(the blob)"
+expect "export through the API" [ "$status" = 200 ]
+request -H "X-Orl-Token: $token" -H "Content-Type: application/octet-stream" --data-binary "@$work/export.ocfg" \
+  "$base/api/import?name=export.ocfg"
+expect "import through the API" [ "$status" = 200 ]
 
 stop_server
 out="$("$run" "$exe" get 'processing\artifactRemoval\debandLevel' --file "$settings" --json 2>&1 | tr -d '\r')"
