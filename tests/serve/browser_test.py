@@ -202,6 +202,13 @@ class Editor(unittest.TestCase):
         driver.get(s.used_url)
         text_appears("#edition", "one-time access code")
         self.assertEqual(driver.current_url, "http://%s:%d/" % (s.host, s.port))
+        # A fresh code followed by a route opens that route, and leaves the address too.
+        driver.get("about:blank")
+        driver.get(s.url + "/processing/artifactRemoval")
+        ready()
+        text_appears("#folder-title", "artifact removal")
+        self.assertEqual(driver.current_url, "http://%s:%d/#/processing/artifactRemoval" % (s.host, s.port))
+        s.url = s.next_address().group(0)
 
     def test_change_refusal_and_undo_of_a_value(self):
         open_folder("processing", "artifact removal")
