@@ -578,6 +578,18 @@ ORL_API void ORL_CALL orlSettings_RecheckProfiles(orlHandle handle);
  * @lasterror 0 when it fits, ERROR_MORE_DATA when cut.
  * @saves no. */
 ORL_API orlBool ORL_CALL orlSettings_GetProfileRuleMessages(orlHandle handle, orlChar* buffer, int32_t* length);
+
+/** Checks a rule text (a profile group's autoselectRules) without storing it or choosing
+ * a profile: prepares it as a re-check does (lower case, comments and blanks removed)
+ * and reads every statement, also those after one whose condition holds, with the named
+ * fields (bar-separated lists, as for orlSettings_SetProfileRuleInfos) all reading 0,
+ * false or empty and the field display reading "?". Writes the evaluator's message (an
+ * empty line when the text reads fine), then one line per statement read with the
+ * quoted profile name as it stands (lower-cased). Needs no handle. A short buffer as
+ * for every text (false, ERROR_MORE_DATA); a null rules text reads as empty. */
+ORL_API orlBool ORL_CALL orlSettings_CheckProfileRules(const orlChar* rules, const char* numberNames,
+                                                       const char* boolNames, const char* strNames, orlChar* buffer,
+                                                       int32_t* length);
 /** Diagnostics for settings tools: why each group stands as it does after the last
  * re-check, one line per group, "group path", a tab and the reason: "statement N (...)
  * chose "name"", "the else branch chose "name"", or why no rule chose (automatic

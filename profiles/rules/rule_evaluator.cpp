@@ -12,8 +12,11 @@ enum class Connector { None, And, Or };
 
 class Evaluator {
  public:
-  Evaluator(const WideString& text, const RuleFields& fields, const RuleDisplayName& displayName)
-      : t_(text), fields_(fields), displayName_(displayName) {}
+  // checkAll: read every statement instead of stopping at the first that holds, and
+  // collect the quoted name of each (for checking a text before it is stored).
+  Evaluator(const WideString& text, const RuleFields& fields, const RuleDisplayName& displayName,
+            std::vector<WideString>* allNames = nullptr)
+      : t_(text), fields_(fields), displayName_(displayName), allNames_(allNames) {}
 
   RuleOutcome Run() {
     RuleOutcome out;
@@ -39,7 +42,8 @@ class Evaluator {
       // pos stands on the opening quote of the profile name.
       const size_t close = t_.find(t_[pos], pos + 1);
       if (close == WideString::npos) return Fail(rule_message::kExpectedStatement);
-      if (holds) {
+      if (allNames_) allNames_->push_back(t_.substr(pos + 1, close - pos - 1));
+      if (holds && !allNames_) {
         out.kind = RuleOutcome::Kind::Selected;
         out.profileName = t_.substr(pos + 1, close - pos - 1);
         out.statement = statement;
@@ -139,10 +143,18 @@ class Evaluator {
   const WideString& t_;
   const RuleFields& fields_;
   const RuleDisplayName& displayName_;
+  std::vector<WideString>* allNames_;
   WideString message_;
 };
 
 }  // namespace
+
+RuleTextCheck CheckRuleText(const WideString& text, const RuleFields& fields) {
+  RuleTextCheck check;
+  RuleOutcome out = Evaluator(text, fields, [] { return WideString(u"?"); }, &check.profileNames).Run();
+  if (out.kind == RuleOutcome::Kind::Error) check.message = out.message;
+  return check;
+}
 
 RuleOutcome EvaluateRuleText(const WideString& text, const RuleFields& fields,
                              const RuleDisplayName& displayName) {

@@ -11,6 +11,8 @@
 // condition holds chooses its quoted name.
 #pragma once
 
+#include <vector>
+
 #include "platform/env.h"
 #include "profiles/rules/rule_comparison.h"
 #include "profiles/rules/rule_fields.h"
@@ -37,5 +39,15 @@ constexpr int kMaxRuleNesting = 64;
 // the text's length times kMaxRuleNesting (plus the sizes of compared texts).
 RuleOutcome EvaluateRuleText(const WideString& text, const RuleFields& fields,
                              const RuleDisplayName& displayName);
+
+struct RuleTextCheck {
+  WideString message;                     // the evaluator's message; empty when the text reads
+  std::vector<WideString> profileNames;   // the quoted name of every statement read, in order
+};
+
+// Reads a prepared text as EvaluateRuleText does, but every statement, whether its
+// condition holds or not, so that an error in any of them is found (for the values the
+// fields hold). The display field reads "?". Chooses and activates nothing.
+RuleTextCheck CheckRuleText(const WideString& text, const RuleFields& fields);
 
 }  // namespace orl

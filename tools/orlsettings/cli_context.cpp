@@ -79,6 +79,10 @@ CLI::App* AddOperationCommand(CLI::App& app, Context& ctx, const std::string& op
         // A note says what the result does not: that a change holds for this run only,
         // that a name is taken twice.
         if (out.result.is_object() && out.result.contains("note")) PrintLine(out.result["note"].get<std::string>());
+        // Warnings go to standard error, so that they do not mix with a result.
+        if (out.result.is_object() && out.result.contains("warnings")) {
+          for (const Json& w : out.result["warnings"]) PrintError("Warning: " + w.get<std::string>());
+        }
       }
       // A result that reports failures of its own (rules that could not be evaluated)
       // ends the program with exit 1 after it was shown.

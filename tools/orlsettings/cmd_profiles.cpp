@@ -143,6 +143,22 @@ void AddProfileCommands(CLI::App& app, Context& ctx) {
   c->add_option("--number", a.numbers, "numeric property, e.g. srcfps=23.976")->take_all();
   c->add_option("--bool", a.booleans, "boolean property, e.g. hdr=true")->take_all();
   c->add_option("--string", a.strings, "text property, e.g. file=Movie.mkv")->take_all();
+
+  static std::string rules;
+  c = AddOperationCommand(
+      app, ctx, "check-rules",
+      "read selection rules as GROUP's autoselectRules without storing them: the error with a hint, and names that "
+      "are no profile of the group (exit 1 on an error)",
+      kHeading, [] { return Json{{"group", a.group}, {"rules", rules}}; },
+      [](const Json& r) {
+        if (r["ok"].get<bool>()) {
+          PrintLine("The rules read fine.");
+        } else {
+          PrintError(r["message"].get<std::string>() + " " + r.value("hint", ""));
+        }
+      });
+  c->add_option("GROUP", a.group, "group path")->required();
+  c->add_option("RULES", rules, "the rule text")->required();
 }
 
 }  // namespace orlcli

@@ -41,6 +41,7 @@ void PrintDescription(const Json& d) {
 
 void AddValueCommands(CLI::App& app, Context& ctx) {
   static std::string getPath, setPath, setValue, describePath, resetPath;
+  static bool setForce = false;
   CLI::App* get = AddOperationCommand(
       app, ctx, "get", "print one value", "Settings", [] { return Json{{"path", getPath}}; },
       [](const Json& r) { PrintLine(Shown(r["value"])); });
@@ -51,11 +52,12 @@ void AddValueCommands(CLI::App& app, Context& ctx) {
       "change one value; its kind decides how VALUE is read. A group's autoselectActive set to false holds for this "
       "run only: the next start of the settings switches automatic selection on again",
       "Settings",
-      [] { return Json{{"path", setPath}, {"value", setValue}}; }, nullptr);
+      [] { return Json{{"path", setPath}, {"value", setValue}, {"force", setForce}}; }, nullptr);
   set->add_option("PATH", setPath, "value path")->required();
   set->add_option("VALUE", setValue,
                   "text; whole number; true/false (on/off, yes/no, 1/0); or hexadecimal bytes for binary values")
       ->required();
+  set->add_flag("--force", setForce, "store a group's autoselectRules even when the rules have an error");
 
   CLI::App* describe = AddOperationCommand(
       app, ctx, "describe", "show everything about one value: kind, name, description, help, range, default, neutral, page",

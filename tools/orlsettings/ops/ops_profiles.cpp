@@ -7,6 +7,7 @@
 #include "../value_format.h"
 #include "ops.h"
 #include "path_hints.h"
+#include "rule_check.h"
 #include "tree_overview.h"
 
 namespace orlcli {
@@ -328,9 +329,27 @@ Json Recheck(Session& s, const Json& args) {
   return doc;
 }
 
+// Reads a rule text as a group's autoselectRules without storing it: the evaluator's
+// message with the host's hint, and warnings for names that are no profile of the group.
+Json CheckRulesOp(Session& s, const Json& args) {
+  const std::string group = NeedText(args, "group");
+  const std::string rules = NeedText(args, "rules");
+  orlHandle h = s.handle();
+  Text g = FromUtf8(group);
+  orlFolderInfo info{};
+  if (!orlSettings_DescribeFolder(h, g.c_str(), &info) || FolderText(h, group, ORL_FOLDER_KIND) != "profileRoot") {
+    NoGroup(group);
+  }
+  Json doc = CheckRules(h, FolderText(h, group, ORL_FOLDER_PATH), rules);
+  doc["group"] = group;
+  doc["failed"] = !doc["ok"].get<bool>();
+  return doc;
+}
+
 }  // namespace
 
 void AddProfileOperations(std::vector<Operation>* ops) {
+  ops->push_back({"check-rules", false, CheckRulesOp});
   ops->push_back({"groups", false, Groups});
   ops->push_back({"profiles", false, Profiles});
   ops->push_back({"create-group", true, CreateGroup});

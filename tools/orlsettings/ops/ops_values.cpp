@@ -2,6 +2,7 @@
 #include "../value_format.h"
 #include "ops.h"
 #include "path_hints.h"
+#include "rule_check.h"
 #include "tree_walk.h"
 #include "value_info.h"
 #include "value_write.h"
@@ -66,10 +67,27 @@ Json Set(Session& s, const Json& args) {
   ValueRead written;
   std::string problem;
   if (!ParseValueText(path, current->kind, given, &written, &problem)) Refuse(problem);
+  // A group's rules are read before they are stored: one with an error is refused unless
+  // forced, and names that are no profile of the group are warned about.
+  Json warnings = Json::array();
+  std::string group;
+  if (written.kind == "string" && IsGroupRules(h, path, &group)) {
+    Json check = CheckRules(h, group, given);
+    if (!check["ok"].get<bool>() && !ArgBool(args, "force")) {
+      std::string hint = check.value("hint", "");
+      Refuse("The rules were not stored: " + check["message"].get<std::string>() + (hint.empty() ? "" : " " + hint) +
+             " (--force stores them anyway.)");
+    }
+    warnings = check["warnings"];
+    if (!check["ok"].get<bool>()) {
+      warnings.push_back("The rules were stored with an error: " + check["message"].get<std::string>());
+    }
+  }
   bool ok = WriteValue(h, path, written);
   if (!ok) ExplainRefusal(h, path, given);
   RequireSaved(s);
   Json doc = {{"path", path}, {"kind", written.kind}, {"value", ValueJson(written)}, {"revision", s.Revision()}};
+  if (!warnings.empty()) doc["warnings"] = warnings;
   // Automatic selection is switched on by every load of the settings.
   if (LastComponent(ValueField(h, path, ORL_VALUE_PATH)) == "autoselectActive" && written.kind == "boolean" &&
       !written.boolean) {
