@@ -133,6 +133,26 @@ TEST_F(CliLensTest, PasswordFromTheCommandLineOrTheConfiguration) {
   EXPECT_EQ(wrong.Json()["outcome"], "refused");
 }
 
+// JVC counts its memories from 1: both numbers are named. A password longer than the
+// padded form carries is refused before any connection is made.
+TEST_F(CliLensTest, JvcNumbersAndPasswordsTooLongForTheirForm) {
+  JvcStandIn projector;
+  ASSERT_TRUE(projector.Listen());
+  Result r = Tool({"lens", "jvc", "127.0.0.1", "2", "--port", projector.Port()});
+  EXPECT_EQ(r.code, 0) << r;
+  EXPECT_NE(r.out.find("Recalling lens memory 2 (the projector's memory 3) of the projector at 127.0.0.1...\n"),
+            std::string::npos)
+      << r;
+  EXPECT_NE(r.out.find("recall of lens memory 2 (the projector's memory 3) after "), std::string::npos) << r;
+
+  Result tooLong = Tool({"lens", "jvc", "127.0.0.1", "2", "--port", projector.Port(), "--password", "elevenchars",
+                         "--password-form", "padded"});
+  EXPECT_EQ(tooLong.code, 1) << tooLong;
+  EXPECT_NE(tooLong.err.find("more than the 10 the padded form can carry; no connection was made"), std::string::npos)
+      << tooLong;
+  EXPECT_EQ(projector.Commands(), "PW;INML2;");
+}
+
 TEST_F(CliLensTest, NothingListeningIsNotASuccess) {
   uint16_t port;
   {

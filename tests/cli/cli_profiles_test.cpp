@@ -47,13 +47,14 @@ TEST_F(CliProfileTest, RecheckChoosesTheProfileTheRulesName) {
 }
 
 TEST_F(CliProfileTest, BadRulePrintsTheEvaluatorsMessage) {
-  ASSERT_EQ(Tool({"set", kRules, "if srcfps>30 'fast'"}).code, 0);
+  // set refuses rules with an error; --force stores them, as another program might.
+  ASSERT_EQ(Tool({"set", kRules, "if srcfps>30 'fast'", "--force"}).code, 0);
   Result r = Tool({"recheck", "--number", "srcfps=50"});
   EXPECT_EQ(r.code, 1) << r;
   EXPECT_NE(r.err.find("Expected some sort of \"if\" or \"else\" statement."), std::string::npos) << r;
   EXPECT_NE(r.out.find("Movies: \"slow\""), std::string::npos) << "no profile may change: " << r;
 
-  ASSERT_EQ(Tool({"set", kRules, "if (title = 'x') 'fast'"}).code, 0);
+  ASSERT_EQ(Tool({"set", kRules, "if (title = 'x') 'fast'", "--force"}).code, 0);
   Result unknown = Tool({"recheck", "--json"});
   EXPECT_EQ(unknown.code, 1) << unknown;
   auto messages = unknown.Json()["messages"];

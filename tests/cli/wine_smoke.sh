@@ -81,6 +81,22 @@ tool "$exe" get 'processing/artifactRemoval' --file "$settings" --json
 expect "errors are JSON with --json" has '"exit": 1' "$out"
 tool "$exe" frobnicate
 expect "an unknown command points to --help" has "--help" "$err"
+expect "an unknown command is named as such" has 'No command "frobnicate" exists.' "$err"
+
+# Arguments that begin with "/" are values, not Windows-style options.
+tool "$exe" set 'config\folders\measurementFolder' /x --file "$settings"
+expect "a text value /x is taken" [ "$code" = 0 ]
+tool "$exe" get 'config\folders\measurementFolder' --file "$settings"
+expect "and read back" [ "$out" = /x ]
+tool "$exe" create-group processing deinterlacing --name Movies --first-profile Film --file "$settings"
+expect "a group for rules" [ "$code" = 0 ]
+tool "$exe" set 'processing\Movies\autoselectRules' "// comment" --file "$settings"
+expect "rules that begin with // are taken" [ "$code" = 0 ]
+tool "$exe" get 'processing\Movies\autoselectRules' --file "$settings"
+expect "and read back" [ "$out" = "// comment" ]
+tool "$exe" set 'processing\Movies\autoselectRules' "if (srcfps > 30 and hdr) 'Film'" --file "$settings"
+expect "rules with an error are refused" [ "$code" = 1 ]
+expect "with the hint" has "Each comparison needs its own brackets" "$err"
 tool "$exe" edid "$(winpath "$work")"
 expect "a folder as EDID file is refused" [ "$code" = 1 ]
 

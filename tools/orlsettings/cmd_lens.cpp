@@ -70,8 +70,18 @@ std::string PowerText(const LensArgs& a, int32_t state) {
 }
 
 // One sentence on what happened.
-std::string Sentence(const LensArgs& a, const orlLensRecallInfo& info, int seconds) {
+// "lens memory N", for JVC with the projector's own number beside it (it counts from 1).
+std::string MemoryText(const LensArgs& a) {
   std::string memory = "lens memory " + std::to_string(a.number);
+  if (a.family == "jvc") memory += " (the projector's memory " + std::to_string(a.number + 1) + ")";
+  return memory;
+}
+
+// Sony's power status while it starts up (with or without the lamp).
+bool SonyStartingUp(const LensArgs& a, int32_t state) { return a.family == "sony" && (state == 1 || state == 2); }
+
+std::string Sentence(const LensArgs& a, const orlLensRecallInfo& info, int seconds) {
+  std::string memory = MemoryText(a);
   std::string where = "the projector at " + a.address;
   switch (info.outcome) {
     case ORL_LENS_RECALLED:
@@ -97,6 +107,10 @@ std::string Sentence(const LensArgs& a, const orlLensRecallInfo& info, int secon
              "; nothing was recalled.";
     }
     case ORL_LENS_TIMED_OUT:
+      if (SonyStartingUp(a, info.powerState)) {
+        return "The projector was still starting up" + PowerText(a, info.powerState) +
+               " when the time-out passed; nothing was sent. Try again when it is on.";
+      }
       return "The projector did not answer in time" +
              (seconds > 0 ? " (the time-out was " + std::to_string(seconds) + " seconds)" : std::string()) + ".";
     case ORL_LENS_BAD_ANSWER:
@@ -121,10 +135,18 @@ int RunLens(Context& ctx, const LensArgs& a, const CLI::App& c) {
   if (c.count("--password-form") && a.passwordForm != "auto" && a.passwordForm != "padded" &&
       a.passwordForm != "sha256" && a.passwordForm != "sha256pj")
     BadUsage("The password form is auto, padded, sha256 or sha256pj, not " + Quote(a.passwordForm) + ".");
+  // The padded form carries at most ten characters; a longer password is not sent at all.
+  if (password && a.passwordForm == "padded" && a.password.size() > 10) {
+    Refuse("The password has " + std::to_string(a.password.size()) +
+           " characters, more than the 10 the padded form can carry; no connection was made. Use --password-form "
+           "sha256, sha256pj or auto.");
+  }
   const char* secret = password ? a.password.c_str() : community ? a.community.c_str() : nullptr;
   const char* form = c.count("--password-form") ? a.passwordForm.c_str() : nullptr;
 
-  if (!ctx.json) PrintLine("Recalling lens memory " + std::to_string(a.number) + " of the projector at " + a.address + "...");
+  if (!ctx.json) {
+    PrintLine("Recalling " + MemoryText(a) + " of the projector at " + a.address + "...");
+  }
   orlLensRecallInfo info{};
   int32_t outcome = orlSettings_RecallLensMemory(kind, a.address.c_str(), a.port, a.number, secret, form,
                                                  a.timeoutSeconds * 1000, &info);

@@ -43,8 +43,13 @@ void PrintSummary(const Json& d) {
 
 int RunSummary(Context& ctx) {
   std::error_code ec;
-  // Creating a missing settings file is a change: it runs under the settings lock.
-  if (!std::filesystem::exists(PathFromUtf8(ctx.SettingsFilePath()), ec)) ctx.changes = true;
+  // Creating a missing settings file is a change: it runs under the settings lock. Not
+  // when the registry copy holds the other edition's settings: that change would be
+  // refused, and the summary is a read that shows this edition's defaults instead.
+  if (!std::filesystem::exists(PathFromUtf8(ctx.SettingsFilePath()), ec)) {
+    Session probe(ctx.SettingsFilePath(), false);
+    ctx.changes = !probe.OtherEditionStored();
+  }
   Outcome out = Invoke(*FindOperation("summary"), ctx.Open(), Json::object());
   if (!out.ok) throw CliError{out.exit, out.error};
   if (ctx.json) {

@@ -50,7 +50,8 @@ void AddTransferCommands(CLI::App& app, Context& ctx) {
         return Json{{"document", doc}};
       },
       [](const Json& r) {
-        PrintLine("Loaded " + loadFile + ": " + std::to_string(r["changed"].get<size_t>()) + " values changed.");
+        size_t n = r["changed"].get<size_t>();
+        PrintLine("Loaded " + loadFile + ": " + std::to_string(n) + (n == 1 ? " value changed." : " values changed."));
       });
   load->add_option("FILE", loadFile, "a dump as dump writes it")->required();
 }

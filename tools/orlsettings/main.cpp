@@ -2,6 +2,9 @@
 // settings through the library's exports only, as the renderer's settings editor does.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
+#include <utility>
+#include <vector>
 
 #include "cli_context.h"
 #include "host_os.h"
@@ -69,6 +72,44 @@ Examples:
 )";
 }
 
+// Edits between two words (insertions, deletions, substitutions), without regard to case.
+size_t Distance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t up = row[j];
+      bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+// "No command "word" exists" and the listed commands nearest to it.
+std::string NoSuchCommand(CLI::App& app, const std::string& word) {
+  std::vector<std::pair<size_t, std::string>> near;
+  for (CLI::App* c : app.get_subcommands([](CLI::App*) { return true; })) {
+    if (c->get_group().empty()) continue;  // hidden commands are not offered
+    const std::string& name = c->get_name();
+    size_t d = Distance(word, name);
+    // A command that begins with the word, or one a few edits away.
+    if (name.rfind(word, 0) == 0 && word.size() >= 2) d = std::min<size_t>(d, 1);
+    if (d <= std::max<size_t>(2, word.size() / 3)) near.emplace_back(d, name);
+  }
+  std::sort(near.begin(), near.end());
+  std::string sentence = "No command " + Quote(word) + " exists.";
+  if (!near.empty()) {
+    sentence += " The nearest: ";
+    for (size_t i = 0; i < near.size() && i < 3; ++i) sentence += (i ? ", " : "") + near[i].second;
+    sentence += ".";
+  }
+  return sentence + " orlsettings --help lists the commands.";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +117,10 @@ int main(int argc, char** argv) {
   Context ctx;
   CLI::App app{"Reads and changes the settings of the Orlenta renderer and the Tarn appliance.", "orlsettings"};
   app.require_subcommand(0, 1);
+  // Arguments that begin with "/" are values (a rule text "// comment", a text "/x"),
+  // also on Windows, where the parser would otherwise take them for options; the
+  // subcommands take this over when they are added.
+  app.allow_windows_style_options(false);
   AddCommonOptions(&app, ctx);
   // The tool's own version and that of the library it loaded, which may differ.
   app.set_version_flag("--version", [] {
@@ -130,6 +175,14 @@ int main(int argc, char** argv) {
     std::printf("%s\n", e.what());
     return kSuccess;
   } catch (const CLI::ParseError& e) {
+    // A first word that is no command (nor an option) is named as such, with the nearest
+    // commands.
+    std::vector<std::string> given(args.rbegin(), args.rend());
+    if (!given.empty() && !given[0].empty() && given[0][0] != '-') {
+      bool known = false;
+      for (CLI::App* c : app.get_subcommands([](CLI::App*) { return true; })) known = known || c->get_name() == given[0];
+      if (!known) return Fail(ctx, NoSuchCommand(app, given[0]), kBadUsage);
+    }
     std::string message = e.what();
     if (!message.empty() && message.back() != '.') message += ".";
     message += " orlsettings --help lists the commands and options.";

@@ -22,6 +22,28 @@ orlHandle ApplianceHandle(Session& s) {
 
 std::string Category(const std::string& id) { return id.substr(0, id.find('_')); }
 
+// The categories the appliance builds in: those chosen by the incoming video and the
+// special profiles. Every start brings them back as they were, so a change to them or
+// to their profiles would not last: it is refused, with that reason.
+void RefuseBuiltIn(orlHandle h, const std::string& id, const char* what) {
+  const std::string category = Category(id);
+  bool builtIn = category == "xtraProfiles";
+  for (const GroupEntry& g : GroupList(h, true)) {
+    if (g.id == category && g.bySignal) builtIn = true;
+  }
+  if (builtIn) {
+    Refuse("The category " + Quote(category) + " is built in" +
+           (category == "xtraProfiles" ? "" : " and chosen by the incoming video") +
+           ": built-in categories and their profiles come back as they were at every start, so " + what +
+           " would not last.");
+  }
+}
+
+// Rules of the menus and the editor choose profiles and categories by name.
+void RequireName(const std::string& name, const char* what) {
+  if (name.find_first_not_of(" \t") == std::string::npos) Refuse(std::string("A ") + what + " needs a name.");
+}
+
 Json Categories(Session& s, const Json&) {
   orlHandle h = ApplianceHandle(s);
   Json list = Json::array();
@@ -38,6 +60,7 @@ Json Categories(Session& s, const Json&) {
 
 Json CreateCategory(Session& s, const Json& args) {
   orlHandle h = ApplianceHandle(s);
+  RequireName(NeedText(args, "name"), "category");
   Text name = FromUtf8(NeedText(args, "name"));
   int32_t n = orlSettings_CreateTarnProfileGroup(h, name.c_str());
   if (n <= 0) Refuse("The library created no category.");
@@ -47,6 +70,8 @@ Json CreateCategory(Session& s, const Json& args) {
 Json RenameCategory(Session& s, const Json& args) {
   orlHandle h = ApplianceHandle(s);
   const std::string id = NeedText(args, "category"), name = NeedText(args, "name");
+  RequireName(name, "category");
+  RefuseBuiltIn(h, id, "renaming it");
   Text n = FromUtf8(name);
   if (!orlSettings_RenameTarnProfileGroup(h, Id(id).c_str(), n.c_str())) Refuse("No category " + Quote(Category(id)) + " exists.");
   return Saved(s, {{"id", Category(id)}, {"name", name}});
@@ -55,6 +80,7 @@ Json RenameCategory(Session& s, const Json& args) {
 Json DeleteCategory(Session& s, const Json& args) {
   orlHandle h = ApplianceHandle(s);
   const std::string id = NeedText(args, "category");
+  RefuseBuiltIn(h, id, "deleting it");
   if (!orlSettings_DeleteTarnProfileGroup(h, Id(id).c_str())) Refuse("No category " + Quote(Category(id)) + " exists.");
   return Saved(s, {{"deleted", Category(id)}});
 }
@@ -62,6 +88,8 @@ Json DeleteCategory(Session& s, const Json& args) {
 Json CreateProfile(Session& s, const Json& args) {
   orlHandle h = ApplianceHandle(s);
   const std::string id = NeedText(args, "category");
+  RequireName(NeedText(args, "name"), "profile");
+  RefuseBuiltIn(h, id, "a new profile in it");
   Text name = FromUtf8(NeedText(args, "name"));
   int32_t n = orlSettings_CreateTarnProfile(h, Id(id).c_str(), name.c_str());
   if (n <= 0) Refuse("No category " + Quote(Category(id)) + " exists.");
@@ -71,6 +99,8 @@ Json CreateProfile(Session& s, const Json& args) {
 Json RenameProfile(Session& s, const Json& args) {
   orlHandle h = ApplianceHandle(s);
   const std::string id = NeedText(args, "profile"), name = NeedText(args, "name");
+  RequireName(name, "profile");
+  RefuseBuiltIn(h, id, "renaming one of their profiles");
   Text n = FromUtf8(name);
   if (!orlSettings_RenameTarnProfile(h, Id(id).c_str(), n.c_str())) Refuse("No profile " + Quote(id) + " exists.");
   return Saved(s, {{"id", id}, {"name", name}});
@@ -79,6 +109,7 @@ Json RenameProfile(Session& s, const Json& args) {
 Json DeleteProfile(Session& s, const Json& args) {
   orlHandle h = ApplianceHandle(s);
   const std::string id = NeedText(args, "profile");
+  RefuseBuiltIn(h, id, "deleting one of their profiles");
   if (!orlSettings_DeleteTarnProfile(h, Id(id).c_str())) Refuse("No profile " + Quote(id) + " exists.");
   return Saved(s, {{"deleted", id}});
 }

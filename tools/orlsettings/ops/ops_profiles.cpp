@@ -33,6 +33,13 @@ std::vector<std::string> EnumNames(Call&& call) {
 
 [[noreturn]] void NoGroup(const std::string& group) { Refuse("No profile group " + Quote(group) + " exists."); }
 
+// A profile is chosen by its name (rules, paths): it needs one.
+void RequireProfileName(const std::string& name) {
+  if (name.find_first_not_of(" \t") == std::string::npos) {
+    Refuse("A profile needs a name: rules and paths choose profiles by it.");
+  }
+}
+
 // For results of operations that change nothing stored, or that checked their save
 // before reading the result back.
 Json WithRevision(Session& s, Json doc) {
@@ -89,9 +96,28 @@ Json CreateGroup(Session& s, const Json& args) {
   // A profile without a name cannot be named by paths; the first one gets one.
   const std::string first = ArgText(args, "firstProfile", "Profile 1");
   if (pages.empty()) BadUsage("create-group needs the pages to gather.");
+  if (name.find('\\') != std::string::npos) {
+    Refuse("A group's name cannot hold a backslash (\\): paths use it between their parts.");
+  }
+  RequireProfileName(first);
+  orlHandle h = s.handle();
+  // Pages named by their display names are given to the library by their ids, so that
+  // the group's path (made of its pages' ids) is the one it keeps at the next load.
+  if (auto children = ChildFolders(h, folder)) {
+    for (std::string& p : pages) {
+      Text want = FromUtf8(p);
+      for (const Entry& e : *children) {
+        Text id = FromUtf8(e.id), shown = FromUtf8(e.name);
+        if (SameName(std::u16string(want.begin(), want.end()), std::u16string(id.begin(), id.end())) ||
+            SameName(std::u16string(want.begin(), want.end()), std::u16string(shown.begin(), shown.end()))) {
+          p = e.id;
+          break;
+        }
+      }
+    }
+  }
   std::string joined;
   for (const std::string& p : pages) joined += (joined.empty() ? "" : "|") + p;
-  orlHandle h = s.handle();
   Text f = FromUtf8(folder), ids = FromUtf8(joined), n = FromUtf8(name), fp = FromUtf8(first);
   if (!orlSettings_PathExists(h, f.c_str())) NoFolder(h, folder);
   std::vector<std::string> before = EnumNames(
@@ -131,22 +157,25 @@ Json AddProfile(Session& s, const Json& args) {
   orlHandle h = s.handle();
   auto g = FindGroup(h, group);
   if (!g) NoGroup(group);
+  RequireProfileName(name);
   Text gt = FromUtf8(group), n = FromUtf8(name);
-  if (!orlSettings_AddProfile(h, gt.c_str(), n.c_str())) NoGroup(group);
-  RequireSaved(s);
-  Json doc = {{"group", group}, {"profile", name}};
+  // Rules and paths choose a profile by its name: a second one of the same name could
+  // never be chosen.
   for (const ProfileEntry& p : g->profiles) {
     Text existing = FromUtf8(p.name);
     if (SameName(std::u16string(n.begin(), n.end()), std::u16string(existing.begin(), existing.end()))) {
-      doc["note"] = "The group already had a profile named " + Quote(p.name) +
-                    "; paths by that name reach the first of them.";
+      Refuse("The group " + Quote(group) + " already has a profile named " + Quote(p.name) +
+             "; rules and paths choose profiles by name, so each needs a name of its own.");
     }
   }
-  return WithRevision(s, doc);
+  if (!orlSettings_AddProfile(h, gt.c_str(), n.c_str())) NoGroup(group);
+  RequireSaved(s);
+  return WithRevision(s, {{"group", group}, {"profile", name}});
 }
 
 Json CopyProfile(Session& s, const Json& args) {
   const std::string group = NeedText(args, "group"), profile = NeedText(args, "profile"), name = NeedText(args, "name");
+  RequireProfileName(name);
   Text g = FromUtf8(group), p = FromUtf8(profile), n = FromUtf8(name);
   SetLastError(0);
   if (!orlSettings_DuplicateProfile(s.handle(), g.c_str(), p.c_str(), n.c_str())) {

@@ -37,6 +37,9 @@ class Session {
   // took): the first save would replace them with this edition's defaults. Invoke calls
   // it before every operation that changes the settings, whatever the session.
   void RefuseOtherEdition();
+  // Whether the stored settings this session loaded are the other edition's (a change
+  // would be refused). Opens the handle.
+  bool OtherEditionStored() { return !OtherEditionSentence(false).empty(); }
   // Whether the library runs as the appliance edition.
   bool Appliance();
   int64_t Revision();
