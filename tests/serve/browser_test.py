@@ -585,6 +585,54 @@ class Editor(unittest.TestCase):
         settled()
         return group, '.group[data-group="%s"]' % group.replace("\\", "\\\\")
 
+    def test_rules_are_checked_as_typed_and_saved_once(self):
+        s = self.server
+        group, card_css = self.open_sources_group()
+        # A new group chooses by its rules.
+        self.assertTrue(by_css(card_css + " input[type=checkbox]").is_selected())
+        rules, messages = card_css + " textarea.rules", card_css + " .messages"
+        rules_path = group + "\\autoselectRules"
+        stored = s.cli_json("get", rules_path)[1]["value"]
+        before = self.revision()
+
+        def shows(d, kind):
+            m = d.find_element(By.CSS_SELECTOR, messages)
+            return kind in m.get_attribute("class").split() and m.text.strip() not in ("", "…") and m.text
+
+        act(lambda d: d.find_element(By.CSS_SELECTOR, rules).send_keys(Keys.CONTROL, "a", Keys.NULL, 'if (srcfps < 30 "Film"'))
+        self.assertTrue(wait(lambda d: shows(d, "bad")))
+        # Saving a rule that does not read is refused, saying why.
+        act(lambda d: d.find_element(By.CSS_SELECTOR, rules).send_keys(Keys.ENTER))
+        text_appears(card_css + " .saved", "Not saved")
+        text_appears(messages, "not stored")
+        self.assertEqual(self.revision(), before)
+        # Mended (Shift+Enter for a new line), the message goes; nothing is saved yet.
+        act(lambda d: d.find_element(By.CSS_SELECTOR, rules).send_keys(
+            Keys.CONTROL, "a", Keys.NULL, 'if (srcfps < 30) "Film"', Keys.SHIFT, Keys.ENTER, Keys.NULL, 'else "Video"'))
+        wait(lambda d: shows(d, "ok"))
+        text_appears(card_css + " .saved", "Not saved yet")
+        self.assertEqual(self.revision(), before)
+        self.assertEqual(s.cli_json("get", rules_path)[1]["value"], stored)
+        # Enter saves the rule, as one change.
+        act(lambda d: d.find_element(By.CSS_SELECTOR, rules).send_keys(Keys.ENTER))
+        text_appears(card_css + " .saved", "Saved")
+        self.assertEqual(s.cli_json("get", rules_path)[1]["value"], 'if (srcfps < 30) "Film"\nelse "Video"')
+        self.assertEqual(self.revision(), before + 1)
+
+        by_css("#p-srcfps").clear()
+        by_css("#p-srcfps").send_keys("23.976")
+        click("#try button[type=submit]")
+        text_appears("#try-result", "Sources")
+        self.assertIn("Film", by_css("#try-result table").text)
+        driver.execute_script("window.scrollTo(0, 0)")
+        shot("editor-profiles.png")
+
+        # Save anyway stores rules that do not read, as set --force does.
+        act(lambda d: d.find_element(By.CSS_SELECTOR, rules).send_keys(Keys.CONTROL, "a", Keys.NULL, 'if (hdr "Film"', Keys.ENTER))
+        click(card_css + " .messages button.force")
+        text_appears(card_css + " .saved", "Saved")
+        self.assertEqual(s.cli_json("get", rules_path)[1]["value"], 'if (hdr "Film"')
+
     def test_profiles_rename_refusals_and_activation(self):
         s = self.server
         group, card_css = self.open_sources_group()
@@ -603,7 +651,9 @@ class Editor(unittest.TestCase):
         wait(lambda d: names(d) == ["Film", "Late"])
         self.assertEqual(stored_names(), ["Film", "Late"])
         # Names the group has, or empty ones, are refused beside the group, and nothing changes.
-        for field, button, typed in (('input[aria-label="New name for profile Late"]', 'button[aria-label="Rename profile Late"]', "film"),):
+        for field, button, typed in (('input[aria-label="New name for profile Late"]', 'button[aria-label="Rename profile Late"]', "film"),
+                                     ('input[aria-label="Name of the new profile in Sources"]', "form.add-profile button", "Late"),
+                                     ('input[aria-label="Name of the new profile in Sources"]', "form.add-profile button", "")):
             settled()
             act(lambda d: d.find_element(By.CSS_SELECTOR, card_css + " " + field).send_keys(typed))
             click(card_css + " " + button)
@@ -823,6 +873,20 @@ class ApplianceEditor(unittest.TestCase):
                 click("#clear-temp")
                 confirm(True)
                 text_appears("#temp-note", "The temporary profile is empty.")
+
+                # The built-in categories come back at every start: their buttons refuse,
+                # saying so, and nothing changes.
+                builtin = '.category[data-category="resProfiles"]'
+                before = s.cli_json("categories")[1]
+                for button, field in (("button.danger", None), ("form.rename-category button", "form.rename-category input")):
+                    settled()
+                    if field:
+                        act(lambda d: d.find_element(By.CSS_SELECTOR, builtin + " " + field).send_keys("Mine"))
+                    click(builtin + " " + button)
+                    if not field:
+                        confirm(True)
+                    text_appears(builtin + " > .refusal", "built-in")
+                    self.assertEqual(s.cli_json("categories")[1], before)
 
                 # A profile page shows the page's settings, each marked by where it comes from.
                 profile = "sourceProfiles_profile1"
