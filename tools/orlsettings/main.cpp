@@ -91,20 +91,20 @@ size_t Distance(const std::string& a, const std::string& b) {
 
 // "No command "word" exists" and the listed commands nearest to it.
 std::string NoSuchCommand(CLI::App& app, const std::string& word) {
-  std::vector<std::pair<size_t, std::string>> near;
+  std::vector<std::pair<size_t, std::string>> nearest;
   for (CLI::App* c : app.get_subcommands([](CLI::App*) { return true; })) {
     if (c->get_group().empty()) continue;  // hidden commands are not offered
     const std::string& name = c->get_name();
     size_t d = Distance(word, name);
     // A command that begins with the word, or one a few edits away.
     if (name.rfind(word, 0) == 0 && word.size() >= 2) d = std::min<size_t>(d, 1);
-    if (d <= std::max<size_t>(2, word.size() / 3)) near.emplace_back(d, name);
+    if (d <= std::max<size_t>(2, word.size() / 3)) nearest.emplace_back(d, name);
   }
-  std::sort(near.begin(), near.end());
+  std::sort(nearest.begin(), nearest.end());
   std::string sentence = "No command " + Quote(word) + " exists.";
-  if (!near.empty()) {
+  if (!nearest.empty()) {
     sentence += " The nearest: ";
-    for (size_t i = 0; i < near.size() && i < 3; ++i) sentence += (i ? ", " : "") + near[i].second;
+    for (size_t i = 0; i < nearest.size() && i < 3; ++i) sentence += (i ? ", " : "") + nearest[i].second;
     sentence += ".";
   }
   return sentence + " orlsettings --help lists the commands.";
