@@ -232,9 +232,12 @@ class Env {
   // Starts a command line without a visible window and without waiting.
   virtual bool StartHiddenProcess(const WideString& commandLine) = 0;
   // Runs a program with arguments, feeds stdinData to its standard input, waits
-  // for it to end and stores its exit code. False when it cannot be started.
+  // for it to end and stores its exit code. Its standard output and error both go to
+  // outputFile (created, or emptied when it exists), or are discarded when outputFile
+  // is empty: a child never writes into the host's own output or console. False when
+  // it cannot be started or the output file cannot be opened.
   virtual bool RunProcessAndWait(const WideString& program, const std::vector<WideString>& args,
-                                 const Bytes& stdinData, int* exitCode) = 0;
+                                 const Bytes& stdinData, int* exitCode, const WideString& outputFile) = 0;
 
   // ---- Displays.
   virtual std::vector<MonitorInfo> EnumMonitors() = 0;

@@ -70,8 +70,8 @@ class EnvWrapper : public Env {
 
   bool StartHiddenProcess(const WideString& commandLine) override { return target_->StartHiddenProcess(commandLine); }
   bool RunProcessAndWait(const WideString& program, const std::vector<WideString>& args, const Bytes& stdinData,
-                         int* exitCode) override {
-    return target_->RunProcessAndWait(program, args, stdinData, exitCode);
+                         int* exitCode, const WideString& outputFile) override {
+    return target_->RunProcessAndWait(program, args, stdinData, exitCode, outputFile);
   }
 
   std::vector<MonitorInfo> EnumMonitors() override { return target_->EnumMonitors(); }

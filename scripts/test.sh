@@ -53,10 +53,30 @@ if step "native configure" configure_native && step "native build" cmake --build
   step "native tests" ctest --test-dir "$out/native" --output-on-failure -j "$jobs"
 fi
 
+# The Windows libcrypto, openssl.exe and 7za.exe of the Windows service tests, built from
+# Debian's sources (kept in a cache, so only a new source version builds them again).
+# Without them those cases are skipped with the reason, and the run says so at its end.
+win_tools_note=""
+windows_tools() {
+  local said
+  said="$(ORL_JOBS="$jobs" bash scripts/wintools.sh)"
+  local result=$?
+  said="${said##*$'\n'}"
+  if [ $result -eq 0 ] && [ -d "$said" ]; then
+    export ORL_TEST_WIN_TOOLS="$said"
+    echo "windows tools: $said"
+  else
+    export ORL_TEST_WIN_TOOLS_MISSING="${said:-scripts/wintools.sh failed}"
+    win_tools_note="the Windows service cases that need libcrypto and 7-Zip were skipped: $ORL_TEST_WIN_TOOLS_MISSING"
+    echo "!! $win_tools_note"
+  fi
+}
+
 windows_built=""
 if step "windows configure" configure_windows && step "windows build" cmake --build "$out/windows" -j "$jobs"; then
   windows_built="$out/windows"
   step "windows library exports and imports" bash scripts/check-dll.sh "$out/windows/orlSettings.dll"
+  step "windows tools (libcrypto, 7-Zip)" windows_tools
   # Each program runs in its own Wine prefix; a few at a time keep Wine's start-up cheap.
   step "windows tests (Wine)" ctest --test-dir "$out/windows" --output-on-failure -j 4
 fi
@@ -82,6 +102,7 @@ fi
 echo "== times"
 printf '%s\n' "${times[@]}"
 printf '%6d s  %s\n' $SECONDS "all steps ($(nproc) cores)"
+[ -z "$win_tools_note" ] || echo "SKIPPED: $win_tools_note"
 if [ $status -ne 0 ]; then
   echo "FAILED: ${failed[*]}"
 else

@@ -18,14 +18,15 @@ constexpr char16_t kUpdaterName[] = u"TarnUpdate.exe";
 // archive: nothing but its digest is checked, so any other file in it could plant a
 // library beside the updater or, with "-y", replace a file of the installation. The
 // password goes to its standard input, where the tool reads it when the archive asks for
-// one, so that it never shows on a command line.
+// one, so that it never shows on a command line. What the tool prints is discarded:
+// its progress lines are no business of the host's output.
 bool Unpack(const WideString& archive, const Bytes& password) {
   Env* env = Env::Current();
   char16_t sep = env->PathSeparator();
   WideString tool = InstallationFolder() + sep + u"7z" + sep + (sep == u'\\' ? u"7za.exe" : u"7za");
   std::vector<WideString> args = {u"e", u"-y", u"-o" + InstallationFolder(), archive, kUpdaterName};
   int exitCode = -1;
-  return env->RunProcessAndWait(tool, args, password + "\n", &exitCode) && exitCode == 0;
+  return env->RunProcessAndWait(tool, args, password + "\n", &exitCode, {}) && exitCode == 0;
 }
 
 }  // namespace

@@ -9,6 +9,16 @@ if(WIN32)
   add_test(NAME wine_side_by_side
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/platform/wine_side_by_side.sh $<TARGET_FILE:orl_test_child>)
   set_tests_properties(wine_side_by_side PROPERTIES TIMEOUT 90)
+  # The services tests use the libcrypto they are given: a wrong one makes them fail.
+  add_test(NAME services_wrong_libcrypto
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/services/wrong_libcrypto.sh ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh
+                   $<TARGET_FILE:orl_services_tests>)
+  set_tests_properties(services_wrong_libcrypto PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()
+# A services run whose cases needing libcrypto and 7-Zip were skipped for want of them
+# reports as skipped, not passed.
+if(TEST services)
+  set_tests_properties(services PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 # docs/CONFIGURATION.md names every environment variable and registry value the sources use.
 if(NOT WIN32)

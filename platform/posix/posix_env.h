@@ -36,7 +36,8 @@ class PosixEnv final : public Env {
   std::unique_ptr<ThreadHandle> StartThread(std::function<void()> fn, bool holdsModule) override;
   uint32_t Random() override;
   bool StartHiddenProcess(const WideString& commandLine) override;
-  bool RunProcessAndWait(const WideString& program, const std::vector<WideString>& args, const Bytes& stdinData, int* exitCode) override;
+  bool RunProcessAndWait(const WideString& program, const std::vector<WideString>& args, const Bytes& stdinData, int* exitCode,
+                         const WideString& outputFile) override;
   std::vector<MonitorInfo> EnumMonitors() override;
   bool EnumDisplayDevice(const WideString& parent, uint32_t index, bool interfaceName, DisplayDevice* out) override;
   uint32_t SystemVolumeSerial() override;

@@ -74,9 +74,10 @@ bool PosixEnv::StartHiddenProcess(const WideString& commandLine) {
 }
 
 // A program without a "/" is looked up on PATH. A program that cannot be executed
-// makes posix_spawn fail, so it is reported as not started.
+// makes posix_spawn fail, so it is reported as not started. Its standard output and
+// error are the output file or /dev/null, never the host's own.
 bool PosixEnv::RunProcessAndWait(const WideString& program, const std::vector<WideString>& args,
-                                 const Bytes& stdinData, int* exitCode) {
+                                 const Bytes& stdinData, int* exitCode, const WideString& outputFile) {
   if (program.empty()) return false;
   std::string file = WideToUtf8(program);
   std::vector<std::string> strings{file};
@@ -85,18 +86,27 @@ bool PosixEnv::RunProcessAndWait(const WideString& program, const std::vector<Wi
   for (std::string& s : strings) argv.push_back(s.data());
   argv.push_back(nullptr);
 
+  std::string outputPath = outputFile.empty() ? std::string("/dev/null") : WideToUtf8(outputFile);
+  int output = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (output < 0) return false;
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    ::close(output);
+    return false;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  // dup2 clears close-on-exec on the copy; both originals close at exec.
+  // dup2 clears close-on-exec on the copy; the originals close at exec.
   posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, output, 1);
+  posix_spawn_file_actions_adddup2(&actions, output, 2);
   pid_t pid = 0;
   int rc = file.find('/') == std::string::npos
                ? ::posix_spawnp(&pid, file.c_str(), &actions, nullptr, argv.data(), environ)
                : ::posix_spawn(&pid, file.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(fds[0]);
+  ::close(output);
   if (rc != 0) {
     ::close(fds[1]);
     return false;

@@ -63,10 +63,12 @@ bool Win32Env::StartHiddenProcess(const WideString& commandLine) {
   return true;
 }
 
-// The child gets the read end of a pipe as its standard input and the host's own
-// standard output and error. Only the read end is inheritable.
+// The child gets the read end of a pipe as its standard input and one handle, of the
+// output file or of the null device, as its standard output and error: a console
+// program started by a host must not write into the host's console or output. Only the
+// read end and that handle are inheritable.
 bool Win32Env::RunProcessAndWait(const WideString& program, const std::vector<WideString>& args,
-                                 const Bytes& stdinData, int* exitCode) {
+                                 const Bytes& stdinData, int* exitCode, const WideString& outputFile) {
   if (program.empty()) return false;
   std::wstring cmd;
   AppendQuoted(&cmd, win32::ToW(program));
@@ -75,20 +77,30 @@ bool Win32Env::RunProcessAndWait(const WideString& program, const std::vector<Wi
     AppendQuoted(&cmd, win32::ToW(a));
   }
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+  HANDLE output = outputFile.empty()
+                      ? CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr)
+                      : CreateFileW(win32::W(outputFile), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (output == INVALID_HANDLE_VALUE) return false;
   HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) return false;
+  if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) {
+    CloseHandle(output);
+    return false;
+  }
   SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
   si.wShowWindow = SW_HIDE;
   si.hStdInput = readEnd;
-  si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  si.hStdOutput = output;
+  si.hStdError = output;
   PROCESS_INFORMATION pi{};
   BOOL started = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
                                 &si, &pi);
   CloseHandle(readEnd);
+  CloseHandle(output);
   if (!started) {
     CloseHandle(writeEnd);
     return false;

@@ -26,7 +26,7 @@ class Assistance : public ::testing::TestWithParam<fakes::FakeWebService::Scheme
 class SignedAssistance : public Assistance {
  protected:
   void SetUp() override {
-    if (!testing::HaveCryptoTools()) GTEST_SKIP() << "needs libcrypto and openssl (native build)";
+    if (!testing::HaveCryptoTools()) GTEST_SKIP() << testing::CryptoToolsMissing();
     Assistance::SetUp();
   }
 };

@@ -73,12 +73,12 @@ TEST(ZipWriter, ArchiveUnpacksToTheSameFilesWithValidChecksums) {
 }
 
 TEST(ZipWriter, ArchiveIsAcceptedByAnIndependentTool) {
-  if (!testing::HaveCryptoTools()) GTEST_SKIP() << "needs the 7za command line (native build)";
+  if (!testing::HaveCryptoTools()) GTEST_SKIP() << testing::CryptoToolsMissing();
   Bytes zip;
   ASSERT_TRUE(BuildZipArchive({{"a.txt", Bytes(10000, 'x')}, {"b.txt", "b"}}, {2023, 1, 1, 0, 0, 0}, &zip));
   testing::TempFolder t;
   testing::WriteFile(t.path() / "t.zip", zip);
-  EXPECT_EQ(testing::Shell("7za t '" + (t.path() / "t.zip").string() + "' >/dev/null"), 0);
+  EXPECT_TRUE(testing::RunTool("7za", {"t", testing::PathArg(t.path() / "t.zip")}));
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ using testing::OtherKeys;
 class Rsa : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testing::HaveCryptoTools()) GTEST_SKIP() << "needs libcrypto and openssl (native build)";
-    ASSERT_NE(Crypto(), nullptr) << "libcrypto must load in the native build";
+    if (!testing::HaveCryptoTools()) GTEST_SKIP() << testing::CryptoToolsMissing();
+    ASSERT_NE(Crypto(), nullptr) << "the installed libcrypto must load";
   }
   testing::ServiceEnv env;
 };
@@ -103,6 +103,15 @@ TEST(DigestsMatch, NeedsBothSidesOfTheProperLength) {
   EXPECT_FALSE(DigestsMatch(a, "", 16));
   EXPECT_FALSE(DigestsMatch(a, a, 32));
   EXPECT_FALSE(DigestsMatch(a, Bytes(16, 'b'), 16));
+}
+
+// A run that names the tools has them, and the engine loads the installed libcrypto: a
+// broken tools folder fails here instead of only skipping the cases that need it.
+TEST(ServiceTools, ArePresentWhenTheRunNamesThem) {
+  if (!testing::CryptoToolsExpected()) GTEST_SKIP() << testing::CryptoToolsMissing();
+  EXPECT_EQ(testing::CryptoToolsMissing(), "");
+  testing::ServiceEnv env;
+  EXPECT_NE(Crypto(), nullptr);
 }
 
 // Records where the loader looks and hands out nothing.

@@ -41,7 +41,7 @@ TEST_F(ServiceExports, StoringAnAssistanceRecordSendsTheFourFields) {
 }
 
 TEST_F(ServiceExports, UpdateOffersComeInThreeCallerArrays) {
-  if (!testing::HaveCryptoTools()) GTEST_SKIP() << "needs libcrypto and openssl (native build)";
+  if (!testing::HaveCryptoTools()) GTEST_SKIP() << testing::CryptoToolsMissing();
   env.vars["ORL_SERVICE_UPDATE_KEY"] = testing::Keys().publicPkcs1Pem;
   testing::DbEntry a, b, driver;
   a.version = {{1, 2, 3, 4}};

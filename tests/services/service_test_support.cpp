@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "services/crypto_loader.h"
@@ -14,6 +16,121 @@ namespace orl::testing {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Writable by the owner only; on Windows only the read-only attribute follows from it.
+void Protect(const fs::path& path, bool program = true) {
+  fs::perms p = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+  if (program || fs::is_directory(path)) p |= fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  fs::permissions(path, p, fs::perm_options::replace);
+}
+
+void MakeProtectedFolders(const fs::path& path) {
+  fs::create_directories(path);
+  Protect(path);
+}
+
+// The folder of ORL_TEST_WIN_TOOLS as a Windows path: the test command names it as a
+// Unix path, which Wine shows on drive Z:.
+WideString WindowsToolsFolder() {
+  std::string v = Env::Default()->GetEnvVar("ORL_TEST_WIN_TOOLS");
+  while (v.size() > 1 && (v.back() == '/' || v.back() == '\\')) v.pop_back();
+  if (!v.empty() && v[0] == '/') v = "Z:" + v;
+  for (char& c : v) {
+    if (c == '/') c = '\\';
+  }
+  return Utf8ToWide(v);
+}
+
+WideString ToolProgram(const std::string& tool) {
+  if (!WindowsBuild()) return Utf8ToWide(tool);  // found on PATH
+  return WindowsToolsFolder() + u"\\" + Utf8ToWide(tool) + u".exe";
+}
+
+// "<program>-tools.log" in the working folder, emptied by the program's first tool run.
+fs::path ToolLog() {
+  WideString exe = Env::Default()->HostExecutablePath();
+  std::string name = WideToUtf8(exe.substr(exe.find_last_of(u"/\\") + 1));
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0) name.resize(name.size() - 4);
+  return fs::current_path() / (name + "-tools.log");
+}
+
+bool RunToolLogged(const std::string& tool, const std::vector<std::string>& args, bool expectSuccess) {
+  static std::mutex logMutex;
+  static bool logStarted = false;
+  std::vector<WideString> wide;
+  std::string line = tool;
+  for (const std::string& a : args) {
+    wide.push_back(Utf8ToWide(a));
+    line += " " + a;
+  }
+  TempFolder t;
+  int code = -1;
+  bool started = Env::Default()->RunProcessAndWait(ToolProgram(tool), wide, "", &code, t.Wide("output.txt"));
+  std::string output = ReadFile(t.path() / "output.txt").value_or("");
+  {
+    std::lock_guard<std::mutex> lock(logMutex);
+    std::ofstream log(ToolLog(), logStarted ? std::ios::app : std::ios::trunc);
+    logStarted = true;
+    log << "$ " << line << "\n" << output << (started ? "exit code " + std::to_string(code) : "not started") << "\n";
+  }
+  bool ok = started && code == 0;
+  if (!ok && expectSuccess) {
+    ADD_FAILURE() << line << ": " << (started ? "exit code " + std::to_string(code) : "not started") << "\n" << output;
+  }
+  return ok;
+}
+
+std::string FindMissingTools() {
+  if (!WindowsBuild()) {
+    if (RunToolLogged("openssl", {"version"}, false) && RunToolLogged("7za", {"i"}, false)) return {};
+    return "needs the openssl and 7za command lines (scripts/deps.sh installs them)";
+  }
+  if (!CryptoToolsExpected()) {
+    std::string why = Env::Default()->GetEnvVar("ORL_TEST_WIN_TOOLS_MISSING");
+    return why.empty() ? "no Windows tools: ORL_TEST_WIN_TOOLS names no folder (scripts/wintools.sh builds one)" : why;
+  }
+  WideString folder = WindowsToolsFolder();
+  for (const char* file : {"libcrypto64.dll", "openssl.exe", "7za.exe"}) {
+    if (!Env::Default()->FileExists(folder + u"\\" + Utf8ToWide(file))) {
+      return "the folder of ORL_TEST_WIN_TOOLS (" + WideToUtf8(folder) + ") holds no " + file;
+    }
+  }
+  if (!RunToolLogged("openssl", {"version"}, false)) return "openssl.exe of ORL_TEST_WIN_TOOLS does not run";
+  if (!RunToolLogged("7za", {"i"}, false)) return "7za.exe of ORL_TEST_WIN_TOOLS does not run";
+  return {};
+}
+
+// A program whose cases all passed but some of which were skipped for want of the tools
+// ends with exit code 77, which ctest reports as skipped: such a run tested less than it
+// should and must not read as passed.
+class ToolSkipListener : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    const ::testing::TestResult* r = info.result();
+    if (!r->Skipped() || HaveCryptoTools()) return;
+    for (int i = 0; i < r->total_part_count(); ++i) {
+      if (std::string(r->GetTestPartResult(i).message()).find(CryptoToolsMissing()) != std::string::npos) ++skipped_;
+    }
+  }
+  void OnTestProgramEnd(const ::testing::UnitTest& unit) override {
+    if (!unit.Passed() || skipped_ == 0) return;
+    std::printf("%d cases skipped: %s\n", skipped_, CryptoToolsMissing().c_str());
+    std::fflush(stdout);
+    std::_Exit(kSkippedExitCode);
+  }
+
+ private:
+  int skipped_ = 0;
+};
+
+const bool g_listening = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ToolSkipListener);
+  return true;
+}();
+
+}  // namespace
+
 TempFolder::TempFolder() {
   static std::atomic<int> counter{0};
   fs::path base = fs::temp_directory_path();
@@ -22,6 +139,7 @@ TempFolder::TempFolder() {
                          std::to_string(counter++));
     if (fs::create_directory(p)) {
       path_ = p;
+      Protect(p);
       break;
     }
   }
@@ -38,7 +156,7 @@ WideString TempFolder::Wide(const std::string& relative) const {
 }
 
 void WriteFile(const fs::path& path, const std::string& data) {
-  fs::create_directories(path.parent_path());
+  MakeProtectedFolders(path.parent_path());
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(data.data(), std::streamsize(data.size()));
 }
@@ -52,7 +170,12 @@ std::optional<std::string> ReadFile(const fs::path& path) {
 }
 
 ServiceEnv::ServiceEnv() : previous_(Env::Current()) {
-  fs::create_directories(install() / "bin");
+  MakeProtectedFolders(install() / "bin");
+  if (WindowsBuild() && HaveCryptoTools()) {
+    MakeProtectedFolders(install() / "OpenSSL");
+    fs::copy_file(fs::path(WindowsToolsFolder()) / "libcrypto64.dll", install() / "OpenSSL" / "libcrypto64.dll");
+    Protect(install() / "OpenSSL" / "libcrypto64.dll");
+  }
   Env::SetCurrent(this);
   ResetCryptoForTesting();
   ResetUpdateStateForTesting();
@@ -66,6 +189,28 @@ ServiceEnv::~ServiceEnv() {
 
 WideString ServiceEnv::InstallFile(const std::string& name) const {
   return WideString((install() / fs::path(name).make_preferred()).u16string());
+}
+
+void ServiceEnv::InstallSevenZip() {
+  fs::path folder = install() / "7z";
+  MakeProtectedFolders(folder);
+  if (WindowsBuild()) {
+    fs::copy_file(fs::path(WindowsToolsFolder()) / "7za.exe", folder / "7za.exe");
+    Protect(folder / "7za.exe");
+    return;
+  }
+  std::string path = Env::Default()->GetEnvVar("PATH");
+  for (size_t start = 0; start <= path.size();) {
+    size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    fs::path candidate = fs::path(path.substr(start, end - start)) / "7za";
+    if (end > start && fs::exists(candidate)) {
+      fs::create_symlink(candidate, folder / "7za");
+      return;
+    }
+    start = end + 1;
+  }
+  ADD_FAILURE() << "no 7za on PATH";
 }
 
 WideString ServiceEnv::HostExecutablePath() {
@@ -86,12 +231,13 @@ std::unique_ptr<DynamicLibrary> ServiceEnv::OpenLibrary(const WideString& path) 
 }
 
 bool ServiceEnv::RunProcessAndWait(const WideString& program, const std::vector<WideString>& args,
-                                   const Bytes& stdinData, int* exitCode) {
+                                   const Bytes& stdinData, int* exitCode, const WideString& outputFile) {
   ++runs;
   ranProgram = program;
   ranArgs = args;
   ranStdin = stdinData;
-  return EnvWrapper::RunProcessAndWait(program, args, stdinData, exitCode);
+  ranOutputFile = outputFile;
+  return EnvWrapper::RunProcessAndWait(program, args, stdinData, exitCode, outputFile);
 }
 
 void ServiceEnv::UseService(const fakes::FakeWebService& service) {
@@ -122,32 +268,39 @@ std::string FieldOf(const fakes::ServiceRequest& request, const std::string& nam
 
 bool WindowsBuild() { return Env::Default()->PathSeparator() == u'\\'; }
 
-int Shell(const std::string& command) { return std::system(command.c_str()); }
+bool CryptoToolsExpected() { return !WindowsBuild() || !Env::Default()->GetEnvVar("ORL_TEST_WIN_TOOLS").empty(); }
 
-bool HaveCryptoTools() {
-  static const bool have = !WindowsBuild() && Shell("openssl version >/dev/null 2>&1") == 0 &&
-                           Shell("7za i >/dev/null 2>&1") == 0;
-  return have;
+std::string CryptoToolsMissing() {
+  static const std::string missing = FindMissingTools();
+  return missing;
 }
+
+bool HaveCryptoTools() { return CryptoToolsMissing().empty(); }
+
+bool RunTool(const std::string& tool, const std::vector<std::string>& args) {
+  return RunToolLogged(tool, args, true);
+}
+
+std::string PathArg(const fs::path& path) { return WideToUtf8(WideString(path.u16string())); }
 
 namespace {
 
-TestKeys MakeKeys(const char* exponentOption = "") {
+TestKeys MakeKeys(bool smallExponent = false) {
   if (!HaveCryptoTools()) return {};  // no keys without the tools; the caller skips
   static TempFolder folder;  // lives for the program
   static int n = 0;
   TestKeys k;
   fs::path dir = folder.path() / std::to_string(n++);
-  fs::create_directories(dir);
+  MakeProtectedFolders(dir);
   k.privateFile = dir / "private.pem";
   k.publicSpkiFile = dir / "public.pem";
   fs::path pkcs1 = dir / "public-pkcs1.pem";
-  std::string q = "'";
-  bool ok = Shell(std::string("openssl genrsa -traditional ") + exponentOption + " -out " + q + k.privateFile.string() + q + " 2048 2>/dev/null") == 0 &&
-            Shell("openssl rsa -in " + q + k.privateFile.string() + q + " -RSAPublicKey_out -out " + q +
-                  pkcs1.string() + q + " 2>/dev/null") == 0 &&
-            Shell("openssl rsa -in " + q + k.privateFile.string() + q + " -pubout -out " + q +
-                  k.publicSpkiFile.string() + q + " 2>/dev/null") == 0;
+  std::vector<std::string> generate = {"genrsa", "-traditional"};
+  if (smallExponent) generate.push_back("-3");
+  generate.insert(generate.end(), {"-out", PathArg(k.privateFile), "2048"});
+  bool ok = RunTool("openssl", generate) &&
+            RunTool("openssl", {"rsa", "-in", PathArg(k.privateFile), "-RSAPublicKey_out", "-out", PathArg(pkcs1)}) &&
+            RunTool("openssl", {"rsa", "-in", PathArg(k.privateFile), "-pubout", "-out", PathArg(k.publicSpkiFile)});
   EXPECT_TRUE(ok) << "openssl could not make a test key";
   k.privatePem = ReadFile(k.privateFile).value_or("");
   k.publicPkcs1Pem = ReadFile(pkcs1).value_or("");
@@ -157,13 +310,16 @@ TestKeys MakeKeys(const char* exponentOption = "") {
 
 // Runs openssl with the input written to a file and returns what it wrote to the
 // output file. The input goes after "-in", or last on the line when positional.
-std::string OpensslFilter(const std::string& arguments, const std::string& input, bool positional = false) {
+std::string OpensslFilter(std::vector<std::string> arguments, const std::string& input, bool positional = false) {
   TempFolder t;
   fs::path in = t.path() / "in", out = t.path() / "out";
   WriteFile(in, input);
-  std::string io = positional ? " -out '" + out.string() + "' '" + in.string() + "'"
-                              : " -in '" + in.string() + "' -out '" + out.string() + "'";
-  if (Shell("openssl " + arguments + io + " 2>/dev/null") != 0) return {};
+  if (positional) {
+    arguments.insert(arguments.end(), {"-out", PathArg(out), PathArg(in)});
+  } else {
+    arguments.insert(arguments.end(), {"-in", PathArg(in), "-out", PathArg(out)});
+  }
+  if (!RunTool("openssl", arguments)) return {};
   return ReadFile(out).value_or("");
 }
 
@@ -180,27 +336,27 @@ const TestKeys& OtherKeys() {
 }
 
 const TestKeys& SmallExponentKeys() {
-  static const TestKeys k = MakeKeys("-3");
+  static const TestKeys k = MakeKeys(true);
   return k;
 }
 
 std::string OpensslSign(const TestKeys& keys, const std::string& message) {
   // rsautl pads any message up to the key size - 11; pkeyutl takes only digest sizes.
-  return OpensslFilter("rsautl -sign -inkey '" + keys.privateFile.string() + "'", message);
+  return OpensslFilter({"rsautl", "-sign", "-inkey", PathArg(keys.privateFile)}, message);
 }
 
 std::string OpensslRaw(const TestKeys& keys, const std::string& block) {
-  return OpensslFilter("rsautl -sign -raw -inkey '" + keys.privateFile.string() + "'", block);
+  return OpensslFilter({"rsautl", "-sign", "-raw", "-inkey", PathArg(keys.privateFile)}, block);
 }
 
 std::string OpensslRecover(const TestKeys& keys, const std::string& signature) {
-  return OpensslFilter("pkeyutl -verifyrecover -pubin -inkey '" + keys.publicSpkiFile.string() +
-                           "' -pkeyopt rsa_padding_mode:pkcs1",
-                       signature);
+  return OpensslFilter(
+      {"pkeyutl", "-verifyrecover", "-pubin", "-inkey", PathArg(keys.publicSpkiFile), "-pkeyopt", "rsa_padding_mode:pkcs1"},
+      signature);
 }
 
 std::string OpensslDigest(const char* algorithm, const std::string& data) {
-  return OpensslFilter(std::string("dgst -") + algorithm + " -binary", data, true);
+  return OpensslFilter({"dgst", std::string("-") + algorithm, "-binary"}, data, true);
 }
 
 }  // namespace orl::testing

@@ -33,7 +33,7 @@ class UpdateCheck : public ::testing::Test {
 class SignedUpdateCheck : public UpdateCheck {
  protected:
   void SetUp() override {
-    if (!testing::HaveCryptoTools()) GTEST_SKIP() << "needs libcrypto and openssl (native build)";
+    if (!testing::HaveCryptoTools()) GTEST_SKIP() << testing::CryptoToolsMissing();
     UpdateCheck::SetUp();
   }
 };

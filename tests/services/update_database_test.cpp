@@ -122,7 +122,7 @@ TEST(UpdateDatabase, FirstEntryOffsetPastTheFileIsRefused) {
 class UpdateDatabaseSignature : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!testing::HaveCryptoTools()) GTEST_SKIP() << "needs libcrypto and openssl (native build)";
+    if (!testing::HaveCryptoTools()) GTEST_SKIP() << testing::CryptoToolsMissing();
   }
   testing::ServiceEnv env;
 };

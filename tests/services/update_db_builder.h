@@ -36,7 +36,7 @@ std::string DbBody(const std::vector<std::string>& entries, const DbLayout& layo
 std::string DbBody(const std::vector<DbEntry>& entries, const DbLayout& layout = {});
 
 // The whole file: the signature of the body's SHA-256 made with keys by the openssl
-// command line, then the body. Without the tools (Wine) the signature is 256 zero bytes.
+// command line, then the body. Without the tools the signature is 256 zero bytes.
 std::string SignedDb(const std::string& body, const TestKeys* keys);
 
 }  // namespace orl::testing

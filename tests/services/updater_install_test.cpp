@@ -23,12 +23,11 @@ class Updater : public ::testing::Test {
     service = testing::StartWebService(fakes::FakeWebService::Scheme::Basic);
     env.UseService(*service);
   }
-  // Native: the real 7-Zip tool in the installation's "7z" folder, the update key and the
+  // The real 7-Zip tool in the installation's "7z" folder, the update key and the
   // enciphered archive password in the configuration, and a verified database whose
   // updater digest is that of `updater`.
   void Install(const std::string& updater) {
-    fs::create_directories(env.install() / "7z");
-    fs::create_symlink("/usr/bin/7za", env.install() / "7z" / "7za");
+    env.InstallSevenZip();
     env.vars["ORL_SERVICE_UPDATE_KEY"] = testing::Keys().publicPkcs1Pem;
     env.vars["ORL_SERVICE_ARCHIVE_PASSWORD"] = Base64Encode(testing::OpensslSign(testing::Keys(), kPassword));
     DbLayout layout;
@@ -38,20 +37,19 @@ class Updater : public ::testing::Test {
     ASSERT_TRUE(CheckForUpdates("SN", &offers));
   }
   // A 7z archive holding TarnUpdate.exe and the `others` (name, content), made with the
-  // 7za command line.
+  // 7za command line; each file is named by its full path and stored by its name.
   std::string Archive(const std::string& updater, const std::string& password,
                       const std::map<std::string, std::string>& others = {}) {
     testing::TempFolder t;
+    fs::path archive = t.path() / "a.7z";
+    std::vector<std::string> args = {"a", "-mhe=on", "-p" + password, testing::PathArg(archive)};
     testing::WriteFile(t.path() / "TarnUpdate.exe", updater);
-    std::string names = "TarnUpdate.exe";
+    args.push_back(testing::PathArg(t.path() / "TarnUpdate.exe"));
     for (const auto& [name, content] : others) {
       testing::WriteFile(t.path() / name, content);
-      names += " '" + name + "'";
+      args.push_back(testing::PathArg(t.path() / name));
     }
-    std::string archive = (t.path() / "a.7z").string();
-    EXPECT_EQ(testing::Shell("cd '" + t.path().string() + "' && 7za a -mhe=on -p'" + password + "' '" + archive +
-                             "' " + names + " >/dev/null"),
-              0);
+    EXPECT_TRUE(testing::RunTool("7za", args));
     return testing::ReadFile(archive).value_or("");
   }
   std::optional<std::string> UpdaterContent() { return testing::ReadFile(env.install() / "TarnUpdate.exe"); }
@@ -63,15 +61,15 @@ class Updater : public ::testing::Test {
 };
 
 // The cases that unpack with the real tool and check real digests.
-class NativeUpdater : public Updater {
+class UnpackingUpdater : public Updater {
  protected:
   void SetUp() override {
-    if (!testing::HaveCryptoTools()) GTEST_SKIP() << "needs libcrypto, openssl and 7za (native build)";
+    if (!testing::HaveCryptoTools()) GTEST_SKIP() << testing::CryptoToolsMissing();
     Updater::SetUp();
   }
 };
 
-TEST_F(NativeUpdater, MatchingUpdaterNeedsNoDownload) {
+TEST_F(UnpackingUpdater, MatchingUpdaterNeedsNoDownload) {
   Install("updater v2");
   testing::WriteFile(env.install() / "TarnUpdate.exe", "updater v2");
   service->SetFile(kArchivePath, Archive("other", kPassword));
@@ -80,7 +78,7 @@ TEST_F(NativeUpdater, MatchingUpdaterNeedsNoDownload) {
   EXPECT_EQ(env.runs, 0);
 }
 
-TEST_F(NativeUpdater, OutdatedUpdaterIsReplacedFromThePasswordProtectedArchive) {
+TEST_F(UnpackingUpdater, OutdatedUpdaterIsReplacedFromThePasswordProtectedArchive) {
   Install("updater v2");
   testing::WriteFile(env.install() / "TarnUpdate.exe", "updater v1");
   service->SetFile(kArchivePath, Archive("updater v2", kPassword));
@@ -95,12 +93,13 @@ TEST_F(NativeUpdater, OutdatedUpdaterIsReplacedFromThePasswordProtectedArchive) 
   EXPECT_EQ(env.ranArgs[2], u"-o" + WideString(env.install().u16string()));
   EXPECT_EQ(env.ranArgs[3], env.InstallFile("tarnUpdate.7z"));
   EXPECT_EQ(env.ranArgs[4], u"TarnUpdate.exe");
-  EXPECT_EQ(env.ranProgram, env.InstallFile("7z/7za"));
+  EXPECT_EQ(env.ranProgram, env.InstallFile(testing::WindowsBuild() ? "7z/7za.exe" : "7z/7za"));
+  EXPECT_EQ(env.ranOutputFile, u"");  // what the tool prints is discarded
   for (const WideString& a : env.ranArgs) EXPECT_EQ(a.find(u"archive pass"), WideString::npos);
   EXPECT_EQ(env.ranStdin, std::string(kPassword) + "\n");
 }
 
-TEST_F(NativeUpdater, NothingButTheUpdaterComesOutOfTheArchive) {
+TEST_F(UnpackingUpdater, NothingButTheUpdaterComesOutOfTheArchive) {
   // The archive is checked only through the updater's digest: anything else in it must
   // neither land beside the updater nor replace a file of the installation.
   Install("updater v2");
@@ -113,7 +112,7 @@ TEST_F(NativeUpdater, NothingButTheUpdaterComesOutOfTheArchive) {
   EXPECT_EQ(testing::ReadFile(env.install() / "keep.txt"), "the installation's own");
 }
 
-TEST_F(NativeUpdater, DigestMismatchLeavesNoUpdater) {
+TEST_F(UnpackingUpdater, DigestMismatchLeavesNoUpdater) {
   Install("updater v2");
   testing::WriteFile(env.install() / "TarnUpdate.exe", "updater v1");
   service->SetFile(kArchivePath, Archive("tampered", kPassword));
@@ -122,7 +121,7 @@ TEST_F(NativeUpdater, DigestMismatchLeavesNoUpdater) {
   EXPECT_FALSE(ArchiveLeft());
 }
 
-TEST_F(NativeUpdater, WrongPasswordFailsWithoutWaitingAndLeavesNoUpdater) {
+TEST_F(UnpackingUpdater, WrongPasswordFailsWithoutWaitingAndLeavesNoUpdater) {
   Install("updater v2");
   testing::WriteFile(env.install() / "TarnUpdate.exe", "updater v1");
   service->SetFile(kArchivePath, Archive("updater v2", "another password"));
@@ -131,7 +130,7 @@ TEST_F(NativeUpdater, WrongPasswordFailsWithoutWaitingAndLeavesNoUpdater) {
   EXPECT_FALSE(ArchiveLeft());
 }
 
-TEST_F(NativeUpdater, DamagedArchiveFails) {
+TEST_F(UnpackingUpdater, DamagedArchiveFails) {
   Install("updater v2");
   service->SetFile(kArchivePath, "this is not a 7z archive");
   EXPECT_FALSE(FetchUpdater());
@@ -139,7 +138,7 @@ TEST_F(NativeUpdater, DamagedArchiveFails) {
   EXPECT_FALSE(ArchiveLeft());
 }
 
-TEST_F(NativeUpdater, OldUpdaterThatCannotBeDeletedIsNotTakenForTheNewOne) {
+TEST_F(UnpackingUpdater, OldUpdaterThatCannotBeDeletedIsNotTakenForTheNewOne) {
   Install("updater v2");
   // A folder of that name cannot be removed as a file.
   fs::create_directories(env.install() / "TarnUpdate.exe");
@@ -149,7 +148,7 @@ TEST_F(NativeUpdater, OldUpdaterThatCannotBeDeletedIsNotTakenForTheNewOne) {
   EXPECT_FALSE(ArchiveLeft());
 }
 
-TEST_F(NativeUpdater, MissingArchiveFailsAndLeavesNothing) {
+TEST_F(UnpackingUpdater, MissingArchiveFailsAndLeavesNothing) {
   Install("updater v2");
   EXPECT_FALSE(FetchUpdater());
   EXPECT_EQ(service->CountRequests(kArchivePath), 1);
@@ -166,7 +165,7 @@ TEST_F(Updater, WithoutAVerifiedDatabaseNothingIsFetched) {
   EXPECT_FALSE(ArchiveLeft());
 }
 
-TEST_F(NativeUpdater, ArchivePasswordIsRecoveredWithTheUpdateKey) {
+TEST_F(UnpackingUpdater, ArchivePasswordIsRecoveredWithTheUpdateKey) {
   env.vars["ORL_SERVICE_UPDATE_KEY"] = testing::Keys().publicPkcs1Pem;
   env.vars["ORL_SERVICE_ARCHIVE_PASSWORD"] = Base64Encode(testing::OpensslSign(testing::Keys(), kPassword));
   EXPECT_EQ(ArchivePassword(), kPassword);

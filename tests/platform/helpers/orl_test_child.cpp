@@ -3,6 +3,8 @@
 //   orl_test_child exit <code> <text>   reads all of its standard input; exits with
 //                                       <code> when the input equals <text>, else 99
 //   orl_test_child write <file> <text>  writes <text> into <file>, exits 0
+//   orl_test_child say <out> <err>      writes <out> to standard output and <err> to
+//                                       standard error, exits 0
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,12 @@ int main(int argc, char** argv) {
     if (!f) return 98;
     std::fputs(argv[3], f);
     return std::fclose(f) == 0 ? 0 : 97;
+  }
+  if (argc == 4 && std::strcmp(argv[1], "say") == 0) {
+    std::fputs(argv[2], stdout);
+    std::fflush(stdout);
+    std::fputs(argv[3], stderr);
+    return 0;
   }
   return 2;
 }
