@@ -17,9 +17,11 @@ while IFS= read -r -d '' f; do sources+=("$f"); done < <(
     -not -path './docs/*' -not -path './build/*' -not -path './build-*' -not -path './.*' -print0)
 [ ${#sources[@]} -gt 0 ] || { echo "check-configuration: no sources found below $root"; exit 1; }
 
-# Environment variables: names given to getenv-like calls, and every "ORL_..." text.
+# Environment variables: names given to getenv-like calls (a wrapper named after the
+# call counts too, such as EnvironmentVariable(L"APPDATA")), written as 8-bit or as wide
+# texts (L"...", u"...", U"...", u8"..."), and every "ORL_..." text.
 env_names="$( {
-  grep -hoE '(getenv|GetEnvVar|_wgetenv|GetEnvironmentVariableW?)\([[:space:]]*[uL]?"[A-Za-z_][A-Za-z0-9_]*"' "${sources[@]}" \
+  grep -hoE '(getenv|GetEnvVar|EnvironmentVariable[AW]?)\([[:space:]]*(u8|[uUL])?"[A-Za-z_][A-Za-z0-9_]*"' "${sources[@]}" \
     | sed -E 's/.*"([A-Za-z0-9_]+)"/\1/'
   grep -hoE '"ORL_[A-Z0-9_]*[A-Z0-9]"' "${sources[@]}" | tr -d '"'
 } | sort -u)"
