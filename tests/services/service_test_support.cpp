@@ -18,11 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Writable by the owner only; on Windows only the read-only attribute follows from it.
-void Protect(const fs::path& path, bool program = true) {
-  fs::perms p = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
-  if (program || fs::is_directory(path)) p |= fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-  fs::permissions(path, p, fs::perm_options::replace);
+// Writable by the owner only (a folder, or a program or library in one); on Windows only
+// the read-only attribute follows from it.
+void Protect(const fs::path& path) {
+  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec,
+                  fs::perm_options::replace);
 }
 
 void MakeProtectedFolders(const fs::path& path) {
