@@ -100,19 +100,34 @@ if [ "${ORL_WINTOOLS_REFRESH:-0}" != "1" ] && [ -f "$apt_dir/sources.list" ] &&
    [ "$(cat "$apt_dir/sources.list")" = "$lines" ] && [ -n "$(find "$known" -mmin -1440 2>/dev/null)" ]; then
   refresh=0
 fi
-if [ $refresh -eq 1 ]; then
+# Reads the lists afresh and writes the newest versions to $known; on failure prints
+# the reason and returns 1.
+read_lists() {
   printf '%s\n' "$lines" >"$apt_dir/sources.list"
-  rm -f "$known"
   echo "wintools: reading the source lists" >&2
-  apt-get "${apt_opts[@]}" -q update >"$apt_dir/update.log" 2>&1 ||
-    fail "the sources cannot be had: apt-get update of the source lists failed (see $apt_dir/update.log)."
-  found=""
+  if ! apt-get "${apt_opts[@]}" -q update >"$apt_dir/update.log" 2>&1; then
+    echo "the sources cannot be had: apt-get update of the source lists failed (see $apt_dir/update.log)."
+    return 1
+  fi
+  local found="" p v
   for p in "${packages[@]}"; do
     v="$(source_version "$p")"
-    [ -n "$v" ] || fail "the sources cannot be had: the source package $p is in none of this machine's Debian archives."
+    if [ -z "$v" ] && grep -q "Failed to fetch" "$apt_dir/update.log"; then
+      echo "the sources cannot be had: the source lists could not be fetched from this machine's Debian archives (see $apt_dir/update.log)."
+      return 1
+    fi
+    if [ -z "$v" ]; then
+      echo "the sources cannot be had: the source package $p is in none of this machine's Debian archives."
+      return 1
+    fi
     found+="$p $v"$'\n'
   done
-  printf '%s' "$found" >"$known.new" && mv "$known.new" "$known" || fail "$known cannot be written."
+  printf '%s' "$found" >"$known.new" && mv "$known.new" "$known" || { echo "$known cannot be written."; return 1; }
+}
+if [ $refresh -eq 1 ] && ! why="$(read_lists)"; then
+  # Offline with a set known from before: that set serves until the lists can be read.
+  [ -f "$known" ] || fail "$why"
+  echo "wintools: $why The versions of the last reading are used." >&2
 fi
 declare -A version
 while read -r p v; do version[$p]="$v"; done <"$known"
