@@ -6,7 +6,7 @@
 // CopyStoredDevices do nothing.
 #pragma once
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/folder.h"
 
 namespace orl {

@@ -1,7 +1,7 @@
 // The description texts from which new device and identification folders are built.
 #pragma once
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 
 namespace orl {
 

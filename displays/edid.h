@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 
 namespace orl {
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "library/win_errors.h"
+#include "platform/env.h"
 
 namespace orl {
 

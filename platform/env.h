@@ -21,11 +21,9 @@
 #include <string>
 #include <vector>
 
-namespace orl {
+#include "platform/text_types.h"
 
-using AnsiString = std::string;      // 8-bit text in the Windows-1252 / ANSI code page
-using WideString = std::u16string;   // UTF-16 text
-using Bytes = std::string;           // arbitrary bytes
+namespace orl {
 
 enum class RegistryHive { CurrentUser, LocalMachine };
 enum class RegistryType : uint32_t { None = 0, String = 1, ExpandString = 2, Binary = 3, DWord = 4, MultiString = 7 };
@@ -324,12 +322,7 @@ void FreeCallerMemory(void* p);
 uint32_t GetThreadLastError();
 void SetThreadLastError(uint32_t code);
 
-// ---- Texts.
-// 8-bit texts use the Windows ANSI code page on Windows and Windows-1252 on POSIX.
-WideString AnsiToWide(const AnsiString& s);
-AnsiString WideToAnsi(const WideString& s);  // characters without a mapping become '?'
-WideString Utf8ToWide(const std::string& s);
-std::string WideToUtf8(const WideString& s);
+// ---- Texts: the types and their conversions are in platform/text_types.h.
 
 // The host executable's file name is "TarnRender.exe" (POSIX: also "TarnRender").
 bool HostIsAppliance();

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "profiles/profile_check.h"
 #include "settings/folder.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <unordered_set>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/folder.h"
 
 namespace orl {

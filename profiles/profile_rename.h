@@ -2,7 +2,7 @@
 // remember by id (the lens-memory profile, a shortcut's target) still finds it.
 #pragma once
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/folder.h"
 
 namespace orl {

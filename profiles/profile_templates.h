@@ -2,7 +2,7 @@
 // description texts.
 #pragma once
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/folder.h"
 
 namespace orl {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/folder.h"
 #include "settings/value.h"
 

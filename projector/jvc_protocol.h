@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "projector/deadline.h"
 #include "projector/jvc_session_memory.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "projector/deadline.h"
 
 namespace orl {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 
 namespace orl {
 

@@ -2,7 +2,7 @@
 // assistance keys and settings slots.
 #pragma once
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 
 namespace orl {
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 
 namespace orl {
 

@@ -1,5 +1,6 @@
 #include "services/digests.h"
 
+#include "platform/env.h"
 #include "services/crypto_loader.h"
 
 namespace orl {

@@ -3,7 +3,7 @@
 // compare digests only with DigestsMatch.
 #pragma once
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 
 namespace orl {
 

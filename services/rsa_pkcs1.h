@@ -9,7 +9,7 @@
 // input of the wrong size every operation gives an empty result.
 #pragma once
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 
 namespace orl {
 

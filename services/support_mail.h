@@ -1,7 +1,7 @@
 // Support mail through the web service, with files attached in one zip archive.
 #pragma once
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 
 namespace orl {
 

@@ -2,7 +2,7 @@
 // puts it there; it never starts it.
 #pragma once
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 
 namespace orl {
 

@@ -15,7 +15,7 @@
 
 #include <string_view>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/folder.h"
 
 namespace orl {

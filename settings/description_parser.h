@@ -14,7 +14,7 @@
 
 #include <cstddef>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/folder.h"
 
 namespace orl {

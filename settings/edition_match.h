@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/default_settings.h"
 
 namespace orl {

@@ -28,7 +28,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/folder_descriptor.h"
 #include "settings/name_match.h"
 #include "settings/ref.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/shared_descriptor.h"
 
 namespace orl {

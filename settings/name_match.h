@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 
 namespace orl {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 
 namespace orl {
 

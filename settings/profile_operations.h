@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/ref.h"
 
 namespace orl {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/env.h"
 #include "settings/default_settings.h"
 
 namespace orl {

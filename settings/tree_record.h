@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/folder.h"
 #include "settings/value.h"
 

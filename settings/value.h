@@ -16,7 +16,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/ref.h"
 #include "settings/value_descriptor.h"
 

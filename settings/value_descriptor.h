@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/shared_descriptor.h"
 
 namespace orl {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 
 namespace orl {
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "platform/env.h"
 #include "settings/name_match.h"
 
 namespace orl {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/folder.h"
 
 namespace orl {

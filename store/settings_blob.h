@@ -3,7 +3,7 @@
 // Rebuilding a tree from a blob is part of the load sequence (library/settings_rebuild.h).
 #pragma once
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/folder.h"
 #include "store/settings_handle.h"
 

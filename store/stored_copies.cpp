@@ -1,6 +1,8 @@
 // Reading and writing the stored copies of the settings.
 #include "store/stored_copies.h"
 
+#include "platform/env.h"
+
 namespace orl {
 
 StoredCopy ReadFileCopy(const WideString& fileName) {

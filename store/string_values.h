@@ -1,7 +1,7 @@
 // Bulk operations on the text values of a whole tree.
 #pragma once
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/folder.h"
 
 namespace orl {

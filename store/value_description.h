@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "orlSettings.h"
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/folder.h"
 
 namespace orl {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/env.h"
 #include "settings/name_match.h"
 
 namespace orl {

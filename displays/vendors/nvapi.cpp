@@ -5,6 +5,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/env.h"
+
 namespace orl {
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 
 namespace orl {
 

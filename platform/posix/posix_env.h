@@ -1,5 +1,5 @@
 // The POSIX implementation of Env. Each group of services is defined in its own
-// file of this folder (files.cpp, registry.cpp, net.cpp, http.cpp, displays.cpp, ...).
+// file of this folder (files.cpp, registry.cpp, tcp.cpp, http.cpp, displays.cpp, ...).
 #pragma once
 
 #include "platform/env.h"

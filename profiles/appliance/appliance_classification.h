@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 
 namespace orl {
 

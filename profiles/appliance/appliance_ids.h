@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/folder.h"
 
 namespace orl {

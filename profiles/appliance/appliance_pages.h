@@ -6,7 +6,7 @@
 // plain lookups from the root and saves nothing. The caller holds the handle's lock.
 #pragma once
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/folder.h"
 
 namespace orl {

@@ -7,7 +7,7 @@
 // handle's lock and saves when the result is true.
 #pragma once
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "settings/folder.h"
 
 namespace orl {

@@ -1,7 +1,7 @@
 // File-name masks for rule comparisons on fields whose names begin with "file".
 #pragma once
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 
 namespace orl {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "profiles/rules/rule_fields.h"
 
 namespace orl {

@@ -3,7 +3,7 @@
 // computed strictly from left to right.
 #pragma once
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "profiles/rules/rule_fields.h"
 
 namespace orl {

@@ -4,7 +4,7 @@
 // runs (and is tested) without a settings tree.
 #pragma once
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 #include "profiles/rules/rule_fields.h"
 
 namespace orl {

@@ -1,7 +1,7 @@
 // The evaluator's messages, one per error, as the settings editor shows them.
 #pragma once
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 
 namespace orl {
 

@@ -2,7 +2,7 @@
 // and the renaming of size fields in groups that hold zoom settings.
 #pragma once
 
-#include "platform/env.h"
+#include "platform/text_types.h"
 
 namespace orl {
 
