@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "orlSettings.h"
+#include "library/host_handle.h"
 #include "settings/folder.h"
 #include "settings/name_match.h"
 #include "store/settings_handle.h"

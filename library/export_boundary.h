@@ -19,6 +19,7 @@
 
 #include "orlSettings.h"
 #include "library/crash_reporter.h"
+#include "library/host_handle.h"
 #include "store/settings_handle.h"
 
 namespace orl {

@@ -89,10 +89,10 @@ void LoadSettings(TSettingsHandle& handle, orlMonitor monitor) {
   if (unreadable(registry)) NoteUnreadableRegistry(registry.copy, &handle.FUnreadable);
 
   int32_t state = 0;
-  if (handle.FUnreadable.file) state |= ORL_STORE_FILE_UNREADABLE;
-  if (handle.FUnreadable.registry) state |= ORL_STORE_REGISTRY_UNREADABLE;
-  if (winner == &file) state |= ORL_STORE_FILE_LOADED;
-  if (winner == &registry) state |= ORL_STORE_REGISTRY_LOADED;
+  if (handle.FUnreadable.file) state |= kStoreFileUnreadable;
+  if (handle.FUnreadable.registry) state |= kStoreRegistryUnreadable;
+  if (winner == &file) state |= kStoreFileLoaded;
+  if (winner == &registry) state |= kStoreRegistryLoaded;
   handle.FStoreState = state;
   handle.FStoredRoots.file = RootFolderIds(file);
   handle.FStoredRoots.registry = RootFolderIds(registry);

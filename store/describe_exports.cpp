@@ -35,6 +35,20 @@ orlBool TextOut(bool known, const WideString& text, orlChar* buffer, int32_t* le
   return ToOrlBool(CopyTextOut(text, HostBuffer(buffer), length));
 }
 
+// The store's flags as the header's ORL_STORE_* flags.
+int32_t ToOrlStoreState(int32_t state) {
+  constexpr struct {
+    int32_t store, host;
+  } kFlags[] = {{kStoreFileUnreadable, ORL_STORE_FILE_UNREADABLE}, {kStoreRegistryUnreadable, ORL_STORE_REGISTRY_UNREADABLE},
+                {kStoreFileLoaded, ORL_STORE_FILE_LOADED},           {kStoreRegistryLoaded, ORL_STORE_REGISTRY_LOADED},
+                {kStoreSaved, ORL_STORE_SAVED},                      {kStoreFileWritten, ORL_STORE_FILE_WRITTEN},
+                {kStoreRegistryWritten, ORL_STORE_REGISTRY_WRITTEN}, {kStoreFileKeptAside, ORL_STORE_FILE_KEPT_ASIDE}};
+  int32_t out = 0;
+  for (const auto& f : kFlags)
+    if (state & f.store) out |= f.host;
+  return out;
+}
+
 }  // namespace
 
 extern "C" {
@@ -104,7 +118,7 @@ ORL_API int32_t ORL_CALL orlSettings_GetSetResult(orlHandle handle) {
 
 ORL_API int32_t ORL_CALL orlSettings_GetStoreState(orlHandle handle) {
   return GuardedExport("orlSettings_GetStoreState", handle, static_cast<int32_t>(0),
-                       [&](TSettingsHandle& h) { return h.FStoreState; });
+                       [&](TSettingsHandle& h) { return ToOrlStoreState(h.FStoreState); });
 }
 
 ORL_API int32_t ORL_CALL orlSettings_GetStoredEdition(orlHandle handle, int32_t which) {

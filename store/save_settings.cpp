@@ -22,11 +22,11 @@ void SaveSettings(TSettingsHandle& handle) {
     Env::Current()->DebugOutput("orlSettings: the settings file's earlier revisions cannot be kept beside it (no link "
                                 "can be made there); saving goes on without history");
   }
-  int32_t state = handle.FStoreState & ~(ORL_STORE_FILE_WRITTEN | ORL_STORE_REGISTRY_WRITTEN);
-  state |= ORL_STORE_SAVED;
-  if (out.file) state |= ORL_STORE_FILE_WRITTEN;
-  if (out.registry) state |= ORL_STORE_REGISTRY_WRITTEN;
-  if (out.fileKeptAside) state |= ORL_STORE_FILE_KEPT_ASIDE;
+  int32_t state = handle.FStoreState & ~(kStoreFileWritten | kStoreRegistryWritten);
+  state |= kStoreSaved;
+  if (out.file) state |= kStoreFileWritten;
+  if (out.registry) state |= kStoreRegistryWritten;
+  if (out.fileKeptAside) state |= kStoreFileKeptAside;
   handle.FStoreState = state;
 }
 

@@ -11,7 +11,7 @@ namespace orl {
 // registry. The file being replaced is kept in its history first (see
 // revision_history.h; a refused link is said once per handle on the debug channel).
 // Copies found unreadable at load are kept aside first. Write failures do not stop the
-// save; which places it reached is noted in FStoreState (ORL_STORE_*). The caller holds
+// save; which places it reached is noted in FStoreState (StoreState). The caller holds
 // the handle's lock. Inside an update (FUpdateDepth > 0) it only sets FSaveDue;
 // EndUpdate saves.
 void SaveSettings(TSettingsHandle& handle);

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "orlSettings.h"
 #include "platform/env.h"
 #include "settings/folder.h"
 #include "store/stored_copies.h"
@@ -34,6 +33,19 @@ struct LastSettingsBlob {
 // blob or its root did not read.
 struct StoredRootFolders {
   std::optional<std::vector<AnsiString>> file, registry;
+};
+
+// What the load found and the saves reached: the bits of TSettingsHandle::FStoreState,
+// which the exports give to hosts as the ORL_STORE_* flags.
+enum StoreState : int32_t {
+  kStoreFileUnreadable = 0x01,      // the settings file existed at load without a readable blob
+  kStoreRegistryUnreadable = 0x02,  // the same for the registry copy
+  kStoreFileLoaded = 0x04,          // the settings came from the settings file
+  kStoreRegistryLoaded = 0x08,      // the settings came from the registry copy
+  kStoreSaved = 0x10,               // at least one save ran since the load
+  kStoreFileWritten = 0x20,         // the last save replaced the settings file
+  kStoreRegistryWritten = 0x40,     // the last save wrote the registry copy
+  kStoreFileKeptAside = 0x80,       // an unreadable settings file was kept aside
 };
 
 struct TSettingsHandle {
@@ -59,8 +71,8 @@ struct TSettingsHandle {
   WideString FRuleChoices;
   // Stored copies found unreadable at load, kept aside by the first save.
   UnreadableCopies FUnreadable;
-  // What the load found and the last save reached (ORL_STORE_* flags), and the result of
-  // the last typed write (ORL_SET_*), for hosts that report them.
+  // What the load found and the last save reached (StoreState flags), and the result of
+  // the last typed write (as the exports give it), for hosts that report them.
   int32_t FStoreState = 0;
   StoredRootFolders FStoredRoots;
   int32_t FSetResult = 0;
@@ -81,24 +93,5 @@ struct TSettingsHandle {
 inline void RaiseRevision(TSettingsHandle& h) {
   if (h.FSettingsNo < INT64_MAX) ++h.FSettingsNo;
 }
-
-inline TSettingsHandle* FromOrlHandle(orlHandle h) { return reinterpret_cast<TSettingsHandle*>(h); }
-inline orlHandle ToOrlHandle(TSettingsHandle* h) { return reinterpret_cast<orlHandle>(h); }
-
-// The host's UTF-16 text as the engine's; a null pointer is the empty text.
-static_assert(sizeof(orlChar) == sizeof(char16_t), "orlChar is a UTF-16 code unit");
-inline WideString HostText(const orlChar* s) {
-  if (!s) return WideString();
-  const char16_t* p = reinterpret_cast<const char16_t*>(s);
-  size_t n = 0;
-  while (p[n]) ++n;
-  return WideString(p, n);
-}
-// The same without a copy: valid while the host's text is.
-inline std::u16string_view HostTextView(const orlChar* s) {
-  if (!s) return std::u16string_view();
-  return std::u16string_view(reinterpret_cast<const char16_t*>(s));
-}
-inline char16_t* HostBuffer(orlChar* s) { return reinterpret_cast<char16_t*>(s); }
 
 }  // namespace orl

@@ -41,7 +41,7 @@ orlBool Write(TSettingsHandle& h, const orlChar* path, const TypedValue& value) 
   }
   SaveSettings(h);
   // Inside an update the save comes later; its outcome is the store state's.
-  h.FSetResult = h.FUpdateDepth > 0 || (h.FStoreState & ORL_STORE_FILE_WRITTEN) ? ORL_SET_DONE : ORL_SET_NOT_WRITABLE;
+  h.FSetResult = h.FUpdateDepth > 0 || (h.FStoreState & kStoreFileWritten) ? ORL_SET_DONE : ORL_SET_NOT_WRITABLE;
   return ORL_TRUE;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "orlSettings.h"
+#include "library/host_handle.h"
 #include "platform/env_wrapper.h"
 #include "settings/appliance_mode.h"
 #include "settings/default_settings.h"
