@@ -1,6 +1,7 @@
 // Exports: the handle's lifetime, its revision and the set-value callback.
 #include <algorithm>
 #include <new>
+#include <type_traits>
 
 #include "settings/set_value_callback.h"
 #include "store/blob_header.h"
@@ -59,6 +60,9 @@ ORL_API orlBool ORL_CALL orlSettings_GetStoredRevision(orlHandle handle, int64_t
     return ORL_TRUE;
   });
 }
+
+static_assert(std::is_same_v<orlSetValueCallback, SetValueCallback>,
+              "the host's set-value callback is kept as it is handed in");
 
 ORL_API void ORL_CALL orlSettings_SetTarnSetValueCallback(orlSetValueCallback callback, uint64_t context) {
   GuardedCall("orlSettings_SetTarnSetValueCallback", [&] { SetSetValueCallback(callback, context); });

@@ -33,7 +33,7 @@ struct LensMemoryState {
   std::atomic<bool> enabled{false};
 
   RecursiveLock callbackLock;  // keeps callback and context together
-  orlLensMemoryCallback callback = nullptr;
+  LensMemoryCallback callback = nullptr;
   uint64_t context = 0;
 };
 
@@ -46,14 +46,14 @@ LensMemoryState& State() {
 
 void Notify(bool activating) {
   LensMemoryState& s = State();
-  orlLensMemoryCallback callback;
+  LensMemoryCallback callback;
   uint64_t context;
   {
     LockGuard guard(s.callbackLock);
     callback = s.callback;
     context = s.context;
   }
-  if (callback) callback(context, activating ? ORL_TRUE : ORL_FALSE);
+  if (callback) callback(context, activating ? -1 : 0);
 }
 
 // Takes the pending request if it must run. When nothing must run the worker forgets
@@ -151,7 +151,7 @@ bool LensMemoryHandlingEnabled() { return State().enabled.load(); }
 
 void ResetLensMemory() { State().reset = true; }
 
-void RegisterLensMemoryCallback(orlLensMemoryCallback callback, uint64_t context) {
+void RegisterLensMemoryCallback(LensMemoryCallback callback, uint64_t context) {
   LensMemoryState& s = State();
   LockGuard guard(s.callbackLock);
   s.callback = callback;

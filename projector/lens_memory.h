@@ -16,9 +16,12 @@
 #include <cstdint>
 #include <string>
 
-#include "orlSettings.h"
-
 namespace orl {
+
+// The host's function: context, and -1 when the lens starts to move or 0 when the move
+// has ended (the hosts' boolean). The one calling convention of the 64-bit targets is
+// the exports' own, so the host's pointer is kept as it is handed in.
+using LensMemoryCallback = void (*)(uint64_t context, int32_t activating);
 
 // Called when the library is loaded: clears the requests, reads the repeat flag (a
 // file named "lensMemoryHack" in the library's own folder), and starts the system's
@@ -46,7 +49,7 @@ void ResetLensMemory();
 
 // Stores the host's callback and context, replacing earlier ones; null disables
 // notifications. The callback runs on the worker thread without any engine lock held.
-void RegisterLensMemoryCallback(orlLensMemoryCallback callback, uint64_t context);
+void RegisterLensMemoryCallback(LensMemoryCallback callback, uint64_t context);
 
 // True while a worker thread exists (diagnostics and tests).
 bool LensMemoryWorkerRunning();

@@ -1,4 +1,6 @@
 // The lens-memory exports. They take no settings handle and work on process-wide state.
+#include <type_traits>
+
 #include "orlSettings.h"
 #include "projector/direct_recall.h"
 #include "projector/lens_memory.h"
@@ -17,6 +19,9 @@ static_assert(static_cast<int32_t>(orl::LensOutcome::kRecalled) == ORL_LENS_RECA
 static_assert(orl::kDirectRecallDefaultTimeoutMs == ORL_LENS_DEFAULT_TIMEOUT_MS, "the default time-outs differ");
 
 extern "C" {
+
+static_assert(std::is_same_v<orlLensMemoryCallback, orl::LensMemoryCallback> && ORL_TRUE == -1 && ORL_FALSE == 0,
+              "the host's lens-memory callback is kept as it is handed in");
 
 ORL_API void ORL_CALL orlSettings_RegisterLensMemoryCallback(orlLensMemoryCallback callback, uint64_t context) {
   orl::GuardedCall("orlSettings_RegisterLensMemoryCallback",

@@ -8,7 +8,7 @@ namespace {
 
 struct Registration {
   std::mutex mutex;
-  orlSetValueCallback callback = nullptr;
+  SetValueCallback callback = nullptr;
   uint64_t context = 0;
 };
 
@@ -19,7 +19,7 @@ Registration& Current() {
 
 }  // namespace
 
-void SetSetValueCallback(orlSetValueCallback callback, uint64_t context) {
+void SetSetValueCallback(SetValueCallback callback, uint64_t context) {
   Registration& r = Current();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.callback = callback;
@@ -34,7 +34,7 @@ bool HasSetValueCallback() {
 
 bool ReportSetValue(const char* path, const char* kind, const void* data, int32_t size) {
   Registration& r = Current();
-  orlSetValueCallback callback;
+  SetValueCallback callback;
   uint64_t context;
   {
     // The host may re-register from inside its callback; call it without the mutex.

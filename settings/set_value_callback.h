@@ -6,12 +6,16 @@
 
 #include <cstdint>
 
-#include "orlSettings.h"
-
 namespace orl {
 
+// The host's function and its arguments: context, the value's path, its kind name, the
+// new value's data and its size in bytes. The one calling convention of the 64-bit
+// targets is the exports' own, so the host's pointer is kept as it is handed in.
+using SetValueCallback = void (*)(uint64_t context, const char* path, const char* kind, const void* data,
+                                  int32_t size);
+
 // Replaces the callback and its context; a null callback switches reporting off.
-void SetSetValueCallback(orlSetValueCallback callback, uint64_t context);
+void SetSetValueCallback(SetValueCallback callback, uint64_t context);
 bool HasSetValueCallback();
 // Calls the registered callback with (context, path, kind, data, size); false when none
 // is registered. data is passed as null when size is 0.

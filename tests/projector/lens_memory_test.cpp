@@ -1,5 +1,6 @@
 // The lens-memory worker end to end: requests in, bytes on the wire to the simulated
 // JVC and Sony projectors, and the host's callback sequence, on a driven clock.
+#include "orlSettings.h"
 #include "projector/lens_memory.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "orlSettings.h"
 #include "settings/set_value_callback.h"
 #include "tests/settings/model_builders.h"
 

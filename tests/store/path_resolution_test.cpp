@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "orlSettings.h"
 #include "settings/appliance_mode.h"
 #include "settings/set_value_callback.h"
 #include "store/path_resolution.h"
