@@ -7,8 +7,9 @@
 #       a campaign: one target after the other, each SECONDS in libFuzzer's fork mode on
 #       ORL_CAMPAIGN_CORES cores (default: all), a finding kept and the run going on;
 #       fuzz/corpus/<name>/ is then merged anew (-merge=1): its named seeds, and of its
-#       other inputs and the campaign's only those that add coverage. Findings stay in
-#       <build>/fuzz/campaign/<target>/findings/; a table of runs, runs per second,
+#       other inputs and the campaign's only those that add coverage and are at most
+#       ORL_CAMPAIGN_KEEP_BYTES long (default 8192), so that the corpus stays small.
+#       Findings stay in <build>/fuzz/campaign/<target>/findings/; a table of runs, runs per second,
 #       coverage, findings and the change in the corpus' file count ends the run.
 #   ORL_BUILD_ROOT  folder for the build (default: build)
 #   ORL_JOBS        parallel build jobs and targets run at once (default: number of cores)
@@ -34,6 +35,9 @@ if [ ${#targets[@]} -eq 0 ]; then
   for src in fuzz/*_fuzz.cpp; do targets+=("$(basename "$src" .cpp)"); done
 fi
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets"; exit 0; }
+# What the targets are built from: the commit, and whether sources differed from it.
+built="$(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
+[ -z "$(git status --porcelain --untracked-files=no -- . ':!fuzz/corpus' 2>/dev/null)" ] || built="$built with local changes"
 started=$SECONDS
 cmake --build "$out" -j "$jobs" --target "${targets[@]}"
 echo "   build: $((SECONDS - started)) s"
@@ -41,6 +45,7 @@ started=$SECONDS
 
 if [ -n "$campaign" ]; then
   cores="${ORL_CAMPAIGN_CORES:-$(nproc)}"
+  keep="${ORL_CAMPAIGN_KEEP_BYTES:-8192}"
   rows=()
   status=0
   for name in "${targets[@]}"; do
@@ -74,7 +79,8 @@ if [ -n "$campaign" ]; then
     if "$out/$name" -merge=1 -merge_control_file="$dir/merge.txt" -timeout=10 -rss_limit_mb=2048 \
          "$dir/merged" "$corpus" "$dir/corpus" >"$dir/merge.log" 2>&1; then
       find "$corpus" -maxdepth 1 -regextype posix-extended -type f -regex '.*/[0-9a-f]{40}' -delete
-      find "$dir/merged" -maxdepth 1 -regextype posix-extended -type f -regex '.*/[0-9a-f]{40}' -exec cp {} "$corpus"/ \;
+      find "$dir/merged" -maxdepth 1 -regextype posix-extended -type f -regex '.*/[0-9a-f]{40}' \
+        -size -$((keep + 1))c -exec cp {} "$corpus"/ \;
     else
       echo "   merge of $name failed (see $dir/merge.log); fuzz/corpus/$short left as it was"
     fi
@@ -85,7 +91,7 @@ if [ -n "$campaign" ]; then
   echo
   printf '%-24s %12s %10s %9s %9s %9s\n' target runs runs/s coverage findings corpus+
   printf '%s\n' "${rows[@]}"
-  echo "   campaign: $((SECONDS - started)) s, $cores cores, commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
+  echo "   campaign: $((SECONDS - started)) s, $cores cores, built from $built"
   exit $status
 fi
 
