@@ -34,11 +34,7 @@ void WriteFileWhole(const std::string& pathUtf8, const Bytes& bytes) {
   std::filesystem::path path = PathFromUtf8(pathUtf8);
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) Refuse(Quote(pathUtf8) + " is a folder; name the file to write.");
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) Refuse("Could not write " + Quote(pathUtf8) + ".");
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) Refuse("Could not write " + Quote(pathUtf8) + " whole.");
+  if (!WriteOwnerOnlyFile(path, bytes)) Refuse("Could not write " + Quote(pathUtf8) + " whole.");
 }
 
 }  // namespace orlcli

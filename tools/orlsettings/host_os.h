@@ -54,6 +54,11 @@ bool StopRequested();
 // or written whole (what was made is then removed).
 bool WriteNewPrivateFile(const std::string& pathUtf8, const std::string& bytes);
 
+// Writes bytes to the file at path, truncating it. A missing file is created for its
+// owner only (POSIX 0600; Windows: the protection its folder hands down); an existing one
+// keeps its protection. False when it cannot be opened or written whole.
+bool WriteOwnerOnlyFile(const std::filesystem::path& path, const std::string& bytes);
+
 // Hands a URL to the user's default browser without waiting for it; false when no
 // browser could be started.
 bool OpenInBrowser(const std::string& url);

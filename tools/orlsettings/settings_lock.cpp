@@ -2,12 +2,20 @@
 
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 
+#include "host_os.h"
 #include "output.h"
 
 namespace orlcli {
 
-std::string LockFilePath(const std::string& settingsFile) { return settingsFile + ".lock"; }
+std::string LockFilePath(const std::string& settingsFile) {
+  // One lock per file, however it is named: a link to the settings file, or a path with
+  // "..", takes the lock beside the file the library will write.
+  std::error_code ec;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(PathFromUtf8(settingsFile), ec);
+  return (ec || resolved.empty() ? settingsFile : PathToUtf8(resolved)) + ".lock";
+}
 
 std::chrono::milliseconds LockTimeout() {
   const char* text = std::getenv("ORLSETTINGS_LOCK_TIMEOUT");

@@ -106,4 +106,18 @@ bool OpenInBrowser(const std::string& url) {
   return rc == 0;
 }
 
+bool WriteOwnerOnlyFile(const std::filesystem::path& path, const std::string& bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bool closed = ::close(fd) == 0;
+  return closed && done == bytes.size();
+}
+
 }  // namespace orlcli

@@ -9,7 +9,9 @@
 namespace orlcli {
 
 intptr_t OpenLockFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A link in the lock file's place is refused: through it another user could make this
+  // run create or lock a file of their choosing.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   return fd < 0 ? -1 : fd;
 }
 

@@ -127,4 +127,19 @@ bool OpenInBrowser(const std::string& url) {
   return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", w.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
 }
 
+bool WriteOwnerOnlyFile(const std::filesystem::path& path, const std::string& bytes) {
+  // OPEN_ALWAYS and a cut at the end, since CREATE_ALWAYS refuses a hidden or system file.
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20)), written = 0;
+    if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr) || written == 0) break;
+    done += written;
+  }
+  bool cut = done == bytes.size() && SetEndOfFile(h) != 0;
+  bool closed = CloseHandle(h) != 0;
+  return closed && cut;
+}
+
 }  // namespace orlcli
