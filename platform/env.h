@@ -86,8 +86,13 @@ struct HttpResult {
 
 // The longest answer body HttpPostForm takes in; a longer one is refused.
 inline constexpr size_t kMaxHttpAnswer = size_t(64) << 20;
+// The longest registry value RegReadValue takes in; a longer one reads as absent.
+inline constexpr size_t kMaxRegistryValue = size_t(64) << 20;
 // The most redirects a download follows (each within the origin of its URL).
 inline constexpr int kMaxHttpRedirects = 5;
+// The longest a download may take as a whole, on the clock of Env::Current()->NowMillis():
+// besides the rate floor, so that a server sending a trickle cannot hold it open for long.
+inline constexpr uint64_t kMaxDownloadMillis = uint64_t(10) * 60 * 1000;
 
 // A library loaded at run time. Destroying it unloads the library.
 class DynamicLibrary {
@@ -148,9 +153,10 @@ class Env {
   virtual bool FileExists(const WideString& path) = 0;
   // True when path exists and is a folder.
   virtual bool IsDirectory(const WideString& path) = 0;
-  // Reads the whole file into *out. False when it cannot be opened, the number of bytes
-  // read differs from the file's size, or the file is longer than maxBytes (then
-  // nothing past the bound is read).
+  // Reads the whole file into *out. False when it cannot be opened, is a device (POSIX:
+  // a character or block device, read nothing of), the number of bytes read differs from
+  // the file's size, or the file is longer than maxBytes (then nothing past the bound is
+  // read; a regular file's size is checked before its first byte).
   virtual bool ReadFile(const WideString& path, Bytes* out, size_t maxBytes = SIZE_MAX) = 0;
   // Replaces the file at path atomically with data: writes a temporary file in the
   // same folder (hidden name "." + file name + ".tmp-<pid>-<n>"), flushes it to disk and
@@ -188,6 +194,20 @@ class Env {
   // Whether the current user may create and write files in folder
   // (Windows: the security descriptor's access check; POSIX: access(W_OK)).
   virtual bool CanWriteFolder(const WideString& folder) = 0;
+  // Whether the file at path may be loaded or started as part of the installation: the
+  // file, and every folder from its own up to and including top (where path lies below
+  // top, else up to the file system's root), exists, is owned by the current user or an
+  // administrator and may be written by no one else. Links are followed and the places
+  // they lead to checked. POSIX: owner uid the effective uid or 0, no group or other write
+  // bit (a sticky folder counts as writable too); Windows: the owner is the user, the
+  // Administrators group or the system account, and no allow entry of the access list
+  // that applies to the object grants a right to change it (write, append, delete, access
+  // list, owner) to anyone else. False when anything cannot be read.
+  virtual bool IsInstallationFile(const WideString& path, const WideString& top) = 0;
+  // Whether users other than the owner (and administrators) may read the file: POSIX a
+  // group or other read bit; Windows a read right in an allow entry for anyone but the
+  // owner, the Administrators group and the system account. False when it cannot be read.
+  virtual bool ReadableByOthers(const WideString& path) = 0;
   // A per-user folder for application data (POSIX: $XDG_CONFIG_HOME or ~/.config;
   // Windows: %APPDATA%), without a trailing separator.
   virtual WideString UserDataFolder() = 0;
@@ -195,7 +215,8 @@ class Env {
   virtual std::string GetEnvVar(const char* name) = 0;
 
   // ---- Registry values. Key paths use backslashes on every system.
-  // Reads a value; *type receives its type when not null. False when absent.
+  // Reads a value; *type receives its type when not null. False when absent or longer
+  // than kMaxRegistryValue (then nothing past the bound is read).
   virtual bool RegReadValue(RegistryHive hive, const WideString& key, const WideString& name,
                             Bytes* data, RegistryType* type) = 0;
   // Creates the key when needed and writes the value atomically.

@@ -39,6 +39,10 @@ class EnvWrapper : public Env {
   }
   WideString ModuleFolder() override { return target_->ModuleFolder(); }
   WideString HostExecutablePath() override { return target_->HostExecutablePath(); }
+  bool IsInstallationFile(const WideString& path, const WideString& top) override {
+    return target_->IsInstallationFile(path, top);
+  }
+  bool ReadableByOthers(const WideString& path) override { return target_->ReadableByOthers(path); }
   bool CanWriteFolder(const WideString& folder) override { return target_->CanWriteFolder(folder); }
   WideString UserDataFolder() override { return target_->UserDataFolder(); }
   std::string GetEnvVar(const char* name) override { return target_->GetEnvVar(name); }

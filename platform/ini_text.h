@@ -2,10 +2,15 @@
 // projectors): lines of an 8-bit or UTF-8 text.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace orl {
+
+// The longest configuration file (and key file it names) that is read: a real one holds
+// a few hundred bytes; a longer one, or an endless device named in its place, is ignored.
+inline constexpr size_t kMaxConfigFile = size_t(64) << 10;
 
 struct IniEntry {
   std::string section;  // the text between "[" and "]" of the last section line, trimmed

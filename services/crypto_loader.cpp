@@ -23,18 +23,25 @@ WideString FolderOf(const WideString& path, char16_t sep) {
   return p == WideString::npos ? WideString() : path.substr(0, p);
 }
 
-// The places to look, in order.
-std::vector<WideString> CandidatePaths(Env* env) {
+struct Candidate {
+  WideString path;
+  WideString top;  // the installation's folder it must lie in, protected all the way; empty: the system's own
+};
+
+// The places to look, in order: the host's folder, then its parent (the installation
+// folder), then the system's own (POSIX only, through the loader's search).
+std::vector<Candidate> Candidates(Env* env) {
   char16_t sep = env->PathSeparator();
   bool windows = sep == u'\\';
   WideString name = windows ? u"libcrypto64.dll" : u"libcrypto.so.3";
   WideString exeFolder = FolderOf(env->HostExecutablePath(), sep);
-  std::vector<WideString> paths;
+  std::vector<Candidate> paths;
   if (!exeFolder.empty()) {
-    paths.push_back(exeFolder + sep + u"OpenSSL" + sep + name);
-    paths.push_back(exeFolder + sep + u".." + sep + u"OpenSSL" + sep + name);
+    paths.push_back({exeFolder + sep + u"OpenSSL" + sep + name, exeFolder});
+    WideString parent = exeFolder + sep + u"..";
+    paths.push_back({parent + sep + u"OpenSSL" + sep + name, parent});
   }
-  if (!windows) paths.push_back(name);  // the system's own
+  if (!windows) paths.push_back({name, {}});
   return paths;
 }
 
@@ -69,8 +76,11 @@ const CryptoFunctions* Crypto() {
   if (!g_cryptoTried) {
     g_cryptoTried = true;
     Env* env = Env::Current();
-    for (const WideString& path : CandidatePaths(env)) {
-      std::unique_ptr<DynamicLibrary> lib = env->OpenLibrary(path);
+    for (const Candidate& c : Candidates(env)) {
+      // A library that another user could have put there, or could replace, is never
+      // loaded: it would run with this process's rights.
+      if (!c.top.empty() && !env->IsInstallationFile(c.path, c.top)) continue;
+      std::unique_ptr<DynamicLibrary> lib = env->OpenLibrary(c.path);
       if (!lib) continue;
       g_crypto = TryLoad(std::move(lib));
       if (g_crypto) break;

@@ -2,7 +2,9 @@
 //
 // The library is looked for below the host executable's folder, in "OpenSSL" and then in
 // "..\OpenSSL" (Windows: "libcrypto64.dll"; POSIX: "libcrypto.so.3", and after those two
-// places the system's own). Only the few functions the services need are bound, through
+// places the system's own). A file in the first two places is taken only when it and the
+// folders up to the host's folder (or its parent) are protected from other users
+// (Env::IsInstallationFile). Only the few functions the services need are bound, through
 // declarations of our own; no OpenSSL header is used. When the library or any of the
 // functions is missing, Crypto() gives null and every cryptographic step of the services
 // gives an empty result.

@@ -25,7 +25,7 @@ const Item kItems[] = {
 
 void ReadIniFile(Env* env, ServiceConfig* config) {
   Bytes text;
-  if (!env->ReadFile(env->ModuleFolder() + env->PathSeparator() + u"orlServices.ini", &text)) return;
+  if (!env->ReadFile(env->ModuleFolder() + env->PathSeparator() + u"orlServices.ini", &text, kMaxConfigFile)) return;
   // Sections carry no meaning here: a name counts wherever it stands.
   for (const IniEntry& entry : ReadIniText(text)) {
     for (const Item& item : kItems)
@@ -40,7 +40,7 @@ std::string KeyText(Env* env, const std::string& value) {
   bool absolute = !path.empty() && (path[0] == u'/' || path[0] == u'\\' || (path.size() > 1 && path[1] == u':'));
   if (!absolute) path = env->ModuleFolder() + env->PathSeparator() + path;
   Bytes pem;
-  return env->ReadFile(path, &pem) ? pem : std::string();
+  return env->ReadFile(path, &pem, kMaxConfigFile) ? pem : std::string();
 }
 
 }  // namespace

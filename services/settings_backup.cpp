@@ -6,6 +6,7 @@
 #include "services/slot_content.h"
 #include "store/blob_header.h"
 #include "store/save_settings.h"
+#include "store/stored_copies.h"
 
 namespace orl {
 
@@ -62,7 +63,7 @@ bool StoreBackupFile(const SettingsBlobSource& settings, const WideString& path)
 bool RestoreBackupFile(TSettingsHandle& h, const WideString& path, MonitorHandle monitor,
                        const RestoreSteps& steps) {
   Bytes blob;
-  if (path.empty() || !Env::Current()->ReadFile(path, &blob) || !IsSettingsBlob(blob)) return false;
+  if (path.empty() || !Env::Current()->ReadFile(path, &blob, kMaxSettingsBlob) || !IsSettingsBlob(blob)) return false;
   Ref<IFolder> tree = steps.rebuild(blob);
   if (!tree) return false;
   h.FSettings = tree;

@@ -21,6 +21,7 @@ bool SendSupportMail(const AnsiString& subject, const AnsiString& body, const An
   Env* env = Env::Current();
   std::vector<FormField> fields = {TextField("subject", subject), TextField("body", body)};
   std::vector<ZipEntry> entries;
+  size_t total = 0;
   for (size_t p = 0; p <= attachments.size();) {
     size_t bar = attachments.find('|', p);
     AnsiString path = attachments.substr(p, bar == AnsiString::npos ? AnsiString::npos : bar - p);
@@ -28,7 +29,8 @@ bool SendSupportMail(const AnsiString& subject, const AnsiString& body, const An
     if (path.empty()) continue;
     ZipEntry e;
     e.name = BaseName(path);
-    if (e.name.empty() || !env->ReadFile(AnsiToWide(path), &e.data)) return false;
+    if (e.name.empty() || !env->ReadFile(AnsiToWide(path), &e.data, kMaxMailAttachments - total)) return false;
+    total += e.data.size();
     entries.push_back(std::move(e));
   }
   if (!entries.empty()) {

@@ -24,6 +24,8 @@ bool Unpack(const WideString& archive, const Bytes& password) {
   Env* env = Env::Current();
   char16_t sep = env->PathSeparator();
   WideString tool = InstallationFolder() + sep + u"7z" + sep + (sep == u'\\' ? u"7za.exe" : u"7za");
+  // Only a tool that no other user could have put there or replaced is started.
+  if (!env->IsInstallationFile(tool, InstallationFolder())) return false;
   std::vector<WideString> args = {u"e", u"-y", u"-o" + InstallationFolder(), archive, kUpdaterName};
   int exitCode = -1;
   return env->RunProcessAndWait(tool, args, password + "\n", &exitCode, {}) && exitCode == 0;

@@ -11,14 +11,15 @@ StoredCopy ReadFileCopy(const WideString& fileName) {
   Env* env = Env::Current();
   if (!env->FileExists(fileName) || env->IsDirectory(fileName)) return c;
   c.exists = true;
-  c.read = env->ReadFile(fileName, &c.bytes);
+  c.read = env->ReadFile(fileName, &c.bytes, kMaxSettingsBlob);
   if (!c.read) c.bytes.clear();
   return c;
 }
 
 StoredCopy ReadRegistryCopy() {
   StoredCopy c;
-  c.read = Env::Current()->RegReadValue(RegistryHive::CurrentUser, kSettingsKey, kSettingsValue, &c.bytes, nullptr);
+  c.read = Env::Current()->RegReadValue(RegistryHive::CurrentUser, kSettingsKey, kSettingsValue, &c.bytes, nullptr) &&
+           c.bytes.size() <= kMaxSettingsBlob;
   c.exists = c.read;
   if (!c.read) c.bytes.clear();
   return c;

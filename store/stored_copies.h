@@ -19,6 +19,10 @@ inline constexpr char16_t kSettingsValue[] = u"Settings";
 inline constexpr char16_t kUnreadableSettingsValue[] = u"Settings.unreadable";
 inline constexpr char16_t kUnreadableSuffix[] = u".unreadable";
 
+// The longest settings blob either place may hold; a longer copy is unreadable and is
+// refused before its bytes are read (a file by its size; an endless device at the bound).
+inline constexpr size_t kMaxSettingsBlob = kMaxRegistryValue;
+
 // What loading found in one place.
 struct StoredCopy {
   bool exists = false;  // the file or the value is there

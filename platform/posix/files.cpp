@@ -75,7 +75,8 @@ bool ReadWholeFile(const std::string& path, Bytes* out, size_t maxBytes) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  // A device is never read whole: /dev/zero or a disk would only end at the bound.
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
     ::close(fd);
     return false;
   }

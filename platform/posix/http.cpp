@@ -1,5 +1,9 @@
-// HTTP form posts and downloads through libcurl.
+// HTTP form posts and downloads through libcurl, which is loaded at the first request
+// (dlopen of the system's own), so that a process that never asks for one maps neither
+// it nor its TLS stack.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -20,9 +24,53 @@ constexpr size_t kDownloadBlock = 256 * 1024;
 // silent server cannot hold the caller for ever.
 constexpr long kStallSeconds = 60;
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The functions of libcurl this file calls, bound at run time.
+struct CurlApi {
+  decltype(&curl_global_init) global_init;
+  decltype(&curl_easy_init) easy_init;
+  decltype(&curl_easy_setopt) easy_setopt;
+  decltype(&curl_easy_getinfo) easy_getinfo;
+  decltype(&curl_easy_perform) easy_perform;
+  decltype(&curl_easy_cleanup) easy_cleanup;
+  decltype(&curl_mime_init) mime_init;
+  decltype(&curl_mime_addpart) mime_addpart;
+  decltype(&curl_mime_name) mime_name;
+  decltype(&curl_mime_data) mime_data;
+  decltype(&curl_mime_filename) mime_filename;
+  decltype(&curl_mime_type) mime_type;
+  decltype(&curl_mime_free) mime_free;
+  decltype(&curl_slist_append) slist_append;
+  decltype(&curl_slist_free_all) slist_free_all;
+};
+
+template <typename F>
+bool BindCurl(void* lib, const char* name, F* out) {
+  *out = reinterpret_cast<F>(::dlsym(lib, name));
+  return *out != nullptr;
+}
+
+// Loads libcurl once per process (it stays loaded: its global state cannot be torn
+// down while other threads may use it) and initialises it. Null when it is missing or
+// lacks a function, and then every request fails.
+const CurlApi* Curl() {
+  static const CurlApi* api = []() -> const CurlApi* {
+    void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return nullptr;
+    static CurlApi a{};
+    bool ok = BindCurl(lib, "curl_global_init", &a.global_init) && BindCurl(lib, "curl_easy_init", &a.easy_init) &&
+              BindCurl(lib, "curl_easy_setopt", &a.easy_setopt) &&
+              BindCurl(lib, "curl_easy_getinfo", &a.easy_getinfo) &&
+              BindCurl(lib, "curl_easy_perform", &a.easy_perform) &&
+              BindCurl(lib, "curl_easy_cleanup", &a.easy_cleanup) && BindCurl(lib, "curl_mime_init", &a.mime_init) &&
+              BindCurl(lib, "curl_mime_addpart", &a.mime_addpart) && BindCurl(lib, "curl_mime_name", &a.mime_name) &&
+              BindCurl(lib, "curl_mime_data", &a.mime_data) &&
+              BindCurl(lib, "curl_mime_filename", &a.mime_filename) && BindCurl(lib, "curl_mime_type", &a.mime_type) &&
+              BindCurl(lib, "curl_mime_free", &a.mime_free) && BindCurl(lib, "curl_slist_append", &a.slist_append) &&
+              BindCurl(lib, "curl_slist_free_all", &a.slist_free_all);
+    if (!ok || a.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+    return &a;
+  }();
+  return api;
 }
 
 // Returning less than was handed over makes libcurl end the transfer; so does an answer
@@ -48,7 +96,9 @@ constexpr uint64_t kMaxRedirectBody = 64 * 1024;
 
 // The download's bytes on their way to the temporary file, in blocks.
 struct DownloadSink {
+  const CurlApi* api = nullptr;
   CURL* curl = nullptr;
+  uint64_t deadline = 0;  // on Env::Current()->NowMillis()
   int fd = -1;
   uint64_t maxBytes = 0;
   uint64_t total = 0;
@@ -65,8 +115,9 @@ struct DownloadSink {
 
 size_t WriteBlock(char* data, size_t size, size_t count, void* userdata) {
   auto* sink = static_cast<DownloadSink*>(userdata);
+  const CurlApi* api = sink->api;
   long status = 0;
-  curl_easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
+  api->easy_getinfo(sink->curl, CURLINFO_RESPONSE_CODE, &status);
   size_t n = size * count;
   if (IsRedirect(status)) {
     // A redirect's body is read and dropped (libcurl names the redirect's target only
@@ -89,106 +140,122 @@ size_t WriteBlock(char* data, size_t size, size_t count, void* userdata) {
   return n;
 }
 
-void CommonOptions(CURL* c, const std::string& url) {
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+// Called by libcurl while a download runs, also while no byte arrives (about once a
+// second); a non-zero result ends the transfer once the download's time is up.
+int CheckDeadline(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* sink = static_cast<DownloadSink*>(userdata);
+  if (Env::Current()->NowMillis() < sink->deadline) return 0;
+  sink->failed = true;
+  return 1;
+}
+
+void CommonOptions(const CurlApi* api, CURL* c, const std::string& url) {
+  api->easy_setopt(c, CURLOPT_URL, url.c_str());
+  api->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   // Redirects are judged here, never by libcurl (see HttpDownload).
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kStallSeconds);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  api->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  api->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kStallSeconds);
+  api->easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  api->easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
 }
 
 }  // namespace
 
 HttpResult PosixEnv::HttpPostForm(const std::string& url, const std::vector<FormField>& fields,
                                   const std::string& user, const std::string& password) {
-  GlobalInit();
   HttpResult result;
-  CURL* c = curl_easy_init();
+  const CurlApi* api = Curl();
+  if (!api) return result;
+  CURL* c = api->easy_init();
   if (!c) return result;
-  CommonOptions(c, url);
-  curl_easy_setopt(c, CURLOPT_USERAGENT, "orlSettings");
-  curl_mime* mime = curl_mime_init(c);
+  CommonOptions(api, c, url);
+  api->easy_setopt(c, CURLOPT_USERAGENT, "orlSettings");
+  curl_mime* mime = api->mime_init(c);
   for (const FormField& f : fields) {
-    curl_mimepart* part = curl_mime_addpart(mime);
-    curl_mime_name(part, f.name.c_str());
-    curl_mime_data(part, f.value.data(), f.value.size());
+    curl_mimepart* part = api->mime_addpart(mime);
+    api->mime_name(part, f.name.c_str());
+    api->mime_data(part, f.value.data(), f.value.size());
     if (!f.fileName.empty()) {
-      curl_mime_filename(part, f.fileName.c_str());
-      curl_mime_type(part, f.contentType.empty() ? "application/octet-stream" : f.contentType.c_str());
+      api->mime_filename(part, f.fileName.c_str());
+      api->mime_type(part, f.contentType.empty() ? "application/octet-stream" : f.contentType.c_str());
     }
   }
-  curl_easy_setopt(c, CURLOPT_MIMEPOST, mime);
+  api->easy_setopt(c, CURLOPT_MIMEPOST, mime);
   if (!user.empty()) {
     // Both schemes allowed: libcurl asks first and answers the challenge the server sends.
-    curl_easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
-    curl_easy_setopt(c, CURLOPT_USERNAME, user.c_str());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
+    api->easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+    api->easy_setopt(c, CURLOPT_USERNAME, user.c_str());
+    api->easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
   }
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &AppendBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &result.body);
-  if (curl_easy_perform(c) == CURLE_OK) {
+  api->easy_setopt(c, CURLOPT_WRITEFUNCTION, &AppendBody);
+  api->easy_setopt(c, CURLOPT_WRITEDATA, &result.body);
+  if (api->easy_perform(c) == CURLE_OK) {
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    api->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     result.ok = true;
     result.status = int(status);
   } else {
     result.body.clear();
   }
-  curl_easy_cleanup(c);
-  curl_mime_free(mime);
+  api->easy_cleanup(c);
+  api->mime_free(mime);
   return result;
 }
 
 bool PosixEnv::HttpDownload(const std::string& url, const WideString& path, uint64_t maxBytes,
                              uint64_t* received) {
-  GlobalInit();
   if (received) *received = 0;
+  const CurlApi* api = Curl();
+  if (!api) return false;
   const std::string target = WideToUtf8(path);
   posix::TemporaryFile temp;
   if (!posix::CreateTemporaryFor(target, &temp)) return false;
-  CURL* c = curl_easy_init();
+  CURL* c = api->easy_init();
   if (!c) {
     posix::DiscardTemporary(&temp);
     return false;
   }
-  CommonOptions(c, url);
-  curl_easy_setopt(c, CURLOPT_USERAGENT, "TarnUpdate");
+  CommonOptions(api, c, url);
+  api->easy_setopt(c, CURLOPT_USERAGENT, "TarnUpdate");
   // A length announced past the bound ends the transfer before its first byte.
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<uint64_t>(maxBytes, INT64_MAX)));
+  api->easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<uint64_t>(maxBytes, INT64_MAX)));
   // Always from the server, never from a cache on the way.
-  curl_slist* headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
-  headers = curl_slist_append(headers, "Pragma: no-cache");
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+  curl_slist* headers = api->slist_append(nullptr, "Cache-Control: no-cache");
+  headers = api->slist_append(headers, "Pragma: no-cache");
+  api->easy_setopt(c, CURLOPT_HTTPHEADER, headers);
   DownloadSink sink;
+  sink.api = api;
   sink.curl = c;
+  sink.deadline = Env::Current()->NowMillis() + kMaxDownloadMillis;
   sink.fd = temp.fd;
   sink.maxBytes = maxBytes;
   sink.block.reserve(kDownloadBlock);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBlock);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  api->easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteBlock);
+  api->easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  api->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &CheckDeadline);
+  api->easy_setopt(c, CURLOPT_XFERINFODATA, &sink);
+  api->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   // A redirect is followed only while it stays with the service that was asked.
   std::string current = url;
   bool ok = false;
   for (int hop = 0;; ++hop) {
-    CURLcode done = curl_easy_perform(c);
+    CURLcode done = api->easy_perform(c);
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    api->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (IsRedirect(status)) {
       char* location = nullptr;
-      curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location);
+      api->easy_getinfo(c, CURLINFO_REDIRECT_URL, &location);
       if (!location || hop >= kMaxHttpRedirects || !SameOrigin(url, location)) break;
       current = location;
-      curl_easy_setopt(c, CURLOPT_URL, current.c_str());
+      api->easy_setopt(c, CURLOPT_URL, current.c_str());
       sink.redirectBody = 0;
       continue;
     }
     ok = done == CURLE_OK && status == 200 && !sink.failed && sink.Flush();
     break;
   }
-  curl_easy_cleanup(c);
-  curl_slist_free_all(headers);
+  api->easy_cleanup(c);
+  api->slist_free_all(headers);
   if (!ok) {
     posix::DiscardTemporary(&temp);
     return false;

@@ -169,7 +169,9 @@ bool PosixEnv::RegReadValue(RegistryHive hive, const WideString& key, const Wide
   if (folder.empty()) return false;
   std::string entry = FindEntry(folder, name, false);
   Bytes raw;
-  if (entry.empty() || !posix::ReadWholeFile(folder + "/" + entry, &raw) || raw.size() < 4) return false;
+  if (entry.empty() || !posix::ReadWholeFile(folder + "/" + entry, &raw, kMaxRegistryValue + 4) || raw.size() < 4) {
+    return false;
+  }
   uint32_t t = 0;
   for (int i = 3; i >= 0; --i) t = (t << 8) | static_cast<unsigned char>(raw[static_cast<size_t>(i)]);
   if (type) *type = static_cast<RegistryType>(t);

@@ -31,7 +31,7 @@ uint64_t Seed() {
 // and distinct between machines. Without it, the root file system's id.
 uint32_t PosixEnv::SystemVolumeSerial() {
   Bytes id;
-  if (posix::ReadWholeFile("/etc/machine-id", &id)) {
+  if (posix::ReadWholeFile("/etc/machine-id", &id, 4096)) {
     while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
     if (!id.empty()) return Fnv1a(id);
   }

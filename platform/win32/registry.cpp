@@ -35,7 +35,7 @@ bool Win32Env::RegReadValue(RegistryHive hive, const WideString& key, const Wide
   for (int attempt = 0; attempt < 4; ++attempt) {
     DWORD t = 0, size = 0;
     LONG rc = RegQueryValueExW(k.get(), win32::W(name), nullptr, &t, nullptr, &size);
-    if (rc != ERROR_SUCCESS) return false;
+    if (rc != ERROR_SUCCESS || size > kMaxRegistryValue) return false;
     Bytes buf(size, '\0');
     rc = RegQueryValueExW(k.get(), win32::W(name), nullptr, &t, reinterpret_cast<BYTE*>(buf.data()), &size);
     if (rc == ERROR_MORE_DATA) continue;

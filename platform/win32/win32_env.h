@@ -23,6 +23,8 @@ class Win32Env final : public Env {
   WideString ModuleFolder() override;
   WideString HostExecutablePath() override;
   bool CanWriteFolder(const WideString& folder) override;
+  bool IsInstallationFile(const WideString& path, const WideString& top) override;
+  bool ReadableByOthers(const WideString& path) override;
   WideString UserDataFolder() override;
   std::string GetEnvVar(const char* name) override;
   bool RegReadValue(RegistryHive hive, const WideString& key, const WideString& name, Bytes* data, RegistryType* type) override;

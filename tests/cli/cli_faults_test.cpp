@@ -10,6 +10,10 @@ const std::string kDebandLevel = "processing\\artifactRemoval\\debandLevel";  //
 const std::string kContentType = "processing\\deinterlacing\\contentType";    // default auto
 
 TEST_F(CliTest, BadFileArgumentsAreRefusedInOneSentence) {
+  // Sparse: larger than any settings blob, without taking the disk space.
+  std::string huge = (Dir() / "huge.bin").string();
+  WriteFile(huge, "");
+  fs::resize_file(huge, (uintmax_t(64) << 20) + 1);
   struct Case {
     std::vector<std::string> args;
     const char* says;
@@ -20,6 +24,10 @@ TEST_F(CliTest, BadFileArgumentsAreRefusedInOneSentence) {
       {{"load", Dir().string()}, "is a folder"},
       {{"--file", Dir().string(), "summary"}, "is a folder"},
       {{"--file", Dir().string(), "set", kDebandLevel, "1"}, "is a folder"},
+      // An endless device is refused before the library reads a byte of it.
+      {{"--file", "/dev/zero", "summary"}, "is not a plain file"},
+      {{"--file", "/dev/zero", "set", kDebandLevel, "1"}, "is not a plain file"},
+      {{"--file", huge, "summary"}, "too much for a settings file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -27,6 +35,19 @@ TEST_F(CliTest, BadFileArgumentsAreRefusedInOneSentence) {
     EXPECT_EQ(r.code, 1) << r;
     EXPECT_TRUE(OneLine(r.err)) << r;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r;
+  }
+}
+
+// The HTTP library and its TLS stack are loaded only for a service call: a run that
+// makes none maps neither (the loader lists every library it maps with LD_DEBUG=libs).
+TEST_F(CliTest, ARunWithoutServiceCallsMapsNoHttpLibrary) {
+  SetEnv("LD_DEBUG", "libs");
+  for (std::vector<std::string> args : {std::vector<std::string>{"--version"}, {"summary"}}) {
+    Result r = Tool(args);
+    EXPECT_EQ(r.code, 0) << r;
+    EXPECT_NE(r.err.find("liborlSettings"), std::string::npos) << r;
+    EXPECT_EQ(r.err.find("libcurl"), std::string::npos) << r;
+    EXPECT_EQ(r.err.find("libssl"), std::string::npos) << r;
   }
 }
 

@@ -30,6 +30,16 @@ bool ProtectFile(const WideString& path) {
   return ok && SetFileAttributesW(W(path), FILE_ATTRIBUTE_HIDDEN);
 }
 
+bool OpenToEveryone(const WideString& path) {
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;WD)(A;;FA;;;OW)", SDDL_REVISION_1, &sd,
+                                                            nullptr))
+    return false;
+  bool ok = SetFileSecurityW(W(path), DACL_SECURITY_INFORMATION, sd);
+  LocalFree(sd);
+  return ok;
+}
+
 std::string FileProtection(const WideString& path) {
   DWORD attributes = GetFileAttributesW(W(path));
   if (attributes == INVALID_FILE_ATTRIBUTES) return {};
@@ -52,6 +62,12 @@ std::string FileProtection(const WideString& path) {
 #else
 
 bool ProtectFile(const WideString& path) { return ::chmod(WideToUtf8(path).c_str(), 0640) == 0; }
+
+bool OpenToEveryone(const WideString& path) {
+  struct stat st {};
+  std::string p = WideToUtf8(path);
+  return ::stat(p.c_str(), &st) == 0 && ::chmod(p.c_str(), S_ISDIR(st.st_mode) ? 0777 : 0666) == 0;
+}
 
 std::string FileProtection(const WideString& path) {
   struct stat st {};

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -219,6 +222,69 @@ TEST(Files, WriteAccessOfFolders) {
   EXPECT_TRUE(env->CanWriteFolder(dir.path()));
   EXPECT_TRUE(env->CanWriteFolder(dir.path() + env->PathSeparator()));
   EXPECT_FALSE(env->CanWriteFolder(dir / "missing"));
+}
+
+// What may be loaded from an installation: every place from the file up to the top folder
+// changeable by its owner only, judged where links lead.
+TEST(Files, InstallationFilesAreThoseNoOtherUserCanChange) {
+  Env* env = Env::Default();
+  if (env->PathSeparator() == u'\\') GTEST_SKIP() << "mode bits and links of POSIX; Windows through the loader's tests";
+  namespace fs = std::filesystem;
+  using P = fs::perms;
+  const P folder = P::owner_all | P::group_read | P::group_exec | P::others_read | P::others_exec;
+  const P file = P::owner_read | P::owner_write | P::group_read | P::others_read;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& top)> spoil;  // the layout is top/lib/x.so
+    bool accepted;
+  } cases[] = {
+      {"owner-only folders and file", [](const fs::path&) {}, true},
+      {"the file writable by its group", [](const fs::path& t) { fs::permissions(t / "lib" / "x.so", P::group_write, fs::perm_options::add); }, false},
+      {"its folder writable by others", [](const fs::path& t) { fs::permissions(t / "lib", P::others_write, fs::perm_options::add); }, false},
+      {"the top folder sticky and open to all", [](const fs::path& t) { fs::permissions(t, P::all | P::sticky_bit); }, false},
+      {"the file missing", [](const fs::path& t) { fs::remove(t / "lib" / "x.so"); }, false},
+      {"a link to a file in a folder open to all",
+       [](const fs::path& t) {
+         fs::create_directory(t / "open");
+         fs::permissions(t / "open", P::all);
+         fs::rename(t / "lib" / "x.so", t / "open" / "x.so");
+         fs::create_symlink(t / "open" / "x.so", t / "lib" / "x.so");
+       },
+       false},
+      {"the file's folder a link to a folder open to all",
+       [](const fs::path& t) {
+         fs::rename(t / "lib", t / "real");
+         fs::permissions(t / "real", P::all);
+         fs::create_directory_symlink(t / "real", t / "lib");
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    fs::path top = fs::path(dir.path()) / "install";
+    fs::create_directories(top / "lib");
+    std::ofstream(top / "lib" / "x.so") << "x";
+    fs::permissions(top, folder);
+    fs::permissions(top / "lib", folder);
+    fs::permissions(top / "lib" / "x.so", file);
+    c.spoil(top);
+    EXPECT_EQ(env->IsInstallationFile((top / "lib" / "x.so").u16string(), top.u16string()), c.accepted);
+  }
+}
+
+TEST(Files, ReadableByOthers) {
+  Env* env = Env::Default();
+  if (env->PathSeparator() == u'\\') GTEST_SKIP() << "mode bits of POSIX";
+  namespace fs = std::filesystem;
+  TempFolder dir;
+  fs::path f = fs::path(dir.path()) / "secrets.ini";
+  std::ofstream(f) << "x";
+  fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(env->ReadableByOthers(f.u16string()));
+  fs::permissions(f, fs::perms::group_read, fs::perm_options::add);
+  EXPECT_TRUE(env->ReadableByOthers(f.u16string()));
+  EXPECT_FALSE(env->ReadableByOthers((fs::path(dir.path()) / "missing").u16string()));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // RSA with PKCS#1 type 1 blocks, digests and the loading of libcrypto.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "services/crypto_loader.h"
 #include "services/digests.h"
 #include "services/rsa_pkcs1.h"
+#include "tests/fakes/file_protection.h"
 #include "tests/services/service_test_support.h"
 
 namespace orl {
@@ -124,8 +128,31 @@ class LookingEnv : public testing::ServiceEnv {
   std::vector<WideString> looked;
 };
 
+// The two places below the host's folder as an installer leaves them: a file in each,
+// every folder and file changeable by its owner only.
+struct Installed {
+  std::filesystem::path near, far;  // bin/OpenSSL/<name>, OpenSSL/<name>
+};
+Installed InstallCandidates(const testing::ServiceEnv& env) {
+  namespace fs = std::filesystem;
+  std::string name = testing::WindowsBuild() ? "libcrypto64.dll" : "libcrypto.so.3";
+  Installed i{env.install() / "bin" / "OpenSSL" / name, env.install() / "OpenSSL" / name};
+  testing::WriteFile(i.near, "x");
+  testing::WriteFile(i.far, "x");
+  const fs::perms folder = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+  const fs::perms file = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+  for (const fs::path& p : {env.install(), env.install() / "bin", i.near.parent_path(), i.far.parent_path()}) {
+    fs::permissions(p, folder);
+  }
+  fs::permissions(i.near, file);
+  fs::permissions(i.far, file);
+  return i;
+}
+
 TEST(CryptoLoader, LooksBelowTheHostFolderThenItsParent) {
   LookingEnv env;
+  InstallCandidates(env);
   EXPECT_EQ(Crypto(), nullptr);
   char16_t sep = env.PathSeparator();
   WideString bin = env.HostExecutablePath().substr(0, env.HostExecutablePath().find_last_of(sep));
@@ -143,6 +170,42 @@ TEST(CryptoLoader, LooksBelowTheHostFolderThenItsParent) {
   size_t looks = env.looked.size();
   EXPECT_EQ(Crypto(), nullptr);
   EXPECT_EQ(env.looked.size(), looks);
+}
+
+// A candidate that another user could have put in place or could replace is not even
+// opened; the other place is still tried when it is sound.
+TEST(CryptoLoader, TakesNoFileOthersCouldChange) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    int spoiled;  // 0: the place below the host's folder, 1: the one beside it
+    std::function<fs::path(const Installed&, const testing::ServiceEnv&)> opened;
+  } cases[] = {
+      {"its folder open to everyone", 0, [](const Installed& i, auto&) { return i.near.parent_path(); }},
+      {"the file open to everyone", 1, [](const Installed& i, auto&) { return i.far; }},
+      {"the installation folder open to everyone", 1, [](auto&, const testing::ServiceEnv& e) { return e.install(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LookingEnv env;
+    Installed installed = InstallCandidates(env);
+    fs::path open = c.opened(installed, env);
+    ASSERT_TRUE(fakes::OpenToEveryone(WideString(open.u16string())));
+    EXPECT_EQ(Crypto(), nullptr);
+    WideString spoiled = WideString((c.spoiled == 0 ? installed.near : installed.far).u16string());
+    WideString other = WideString((c.spoiled == 0 ? installed.far : installed.near).u16string());
+    bool spoiledLooked = false, otherLooked = false;
+    for (const WideString& w : env.looked) {
+      // The loader names the far place through "bin/..".
+      fs::path p = fs::weakly_canonical(fs::path(w));
+      spoiledLooked |= p == fs::path(spoiled);
+      otherLooked |= p == fs::path(other);
+    }
+    EXPECT_FALSE(spoiledLooked);
+    // The host's own folder lies below the installation folder: the near place is judged
+    // up to the host's folder only.
+    EXPECT_TRUE(otherLooked);
+  }
 }
 
 TEST(CryptoLoader, WithoutTheLibraryEveryStepIsEmpty) {

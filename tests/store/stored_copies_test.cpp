@@ -47,6 +47,22 @@ TEST_F(StoredCopiesTest, ReadsWhatIsThere) {
   EXPECT_EQ(c.bytes, "abc");
 }
 
+// A file longer than any blob is refused by its size (sparse here, so the test writes
+// nothing); it counts as there but unreadable, and is moved aside by the next save.
+TEST_F(StoredCopiesTest, ACopyPastTheBlobBoundIsNotRead) {
+  WriteBytes(file_, "");
+  std::filesystem::resize_file(file_, kMaxSettingsBlob + 1);
+  StoredCopy c = ReadFileCopy(File());
+  EXPECT_TRUE(c.exists);
+  EXPECT_FALSE(c.read);
+  EXPECT_TRUE(c.bytes.empty());
+  if (Env::Default()->PathSeparator() == u'/') {
+    StoredCopy device = ReadFileCopy(u"/dev/zero");
+    EXPECT_TRUE(device.exists);
+    EXPECT_FALSE(device.read);
+  }
+}
+
 TEST_F(StoredCopiesTest, WritesBothPlacesAndKeepsUnreadableCopiesAsideOnce) {
   ASSERT_TRUE(WriteBytes(file_, "torn"));
   UnreadableCopies pending;

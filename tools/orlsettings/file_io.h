@@ -9,6 +9,9 @@
 
 namespace orlcli {
 
+// The longest settings blob the library reads (a settings file, an imported blob).
+inline constexpr size_t kMaxSettingsBlob = size_t(64) << 20;
+
 // The whole file, at most maxBytes. Refuses (exit 1) a folder, a file that cannot be
 // opened or read, and one larger than maxBytes (so endless devices end too); what names
 // the content in the sentences ("an EDID", "a settings blob").

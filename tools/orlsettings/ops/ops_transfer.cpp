@@ -11,7 +11,6 @@ namespace orlcli {
 
 namespace {
 
-constexpr size_t kMaxBlob = 64u << 20;
 constexpr int kMaxProblemsShown = 3;
 
 bool LooksLikeSettingsBlob(const Bytes& b) { return b.size() >= 16 && b.compare(0, 8, std::string("ocfg\x01\0\0\0", 8)) == 0; }
@@ -26,7 +25,7 @@ Json Export(Session& s, const Json& args) {
 
 Json Import(Session& s, const Json& args) {
   const std::string file = NeedText(args, "file");
-  Bytes blob = ReadFileBounded(file, kMaxBlob, "a settings blob");
+  Bytes blob = ReadFileBounded(file, kMaxSettingsBlob, "a settings blob");
   if (!LooksLikeSettingsBlob(blob)) Refuse(Quote(file) + " is not a settings blob.");
   orlHandle h = s.handle();
   if (!orlSettings_Import(h, blob.data(), static_cast<int32_t>(blob.size()))) {

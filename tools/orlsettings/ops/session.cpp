@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "../file_io.h"
 #include "../host_os.h"
 #include "../output.h"
 
@@ -81,6 +82,17 @@ orlHandle Session::handle() {
     if (std::filesystem::is_directory(PathFromUtf8(file_), ec)) {
       Refuse(Quote(file_) + " is a folder; --file names the settings file itself, e.g. " +
              Quote(PathToUtf8(PathFromUtf8(file_) / "settings.bin")) + ".");
+    }
+    // A device or a huge file in the settings file's place is refused before the library
+    // reads it (an endless one would otherwise be read up to the bound on every run).
+    std::filesystem::file_status status = std::filesystem::status(PathFromUtf8(file_), ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      Refuse(Quote(file_) + " is not a plain file; --file names the settings file itself.");
+    }
+    if (std::filesystem::is_regular_file(status) && std::filesystem::file_size(PathFromUtf8(file_), ec) > kMaxSettingsBlob &&
+        !ec) {
+      Refuse(Quote(file_) + " holds more than " + std::to_string(kMaxSettingsBlob) +
+             " bytes, too much for a settings file.");
     }
     if (forChange_ && !lock_) lock_ = TakeSettingsLock(file_);
     // The host renders to the primary monitor, as the renderer does when it starts.
