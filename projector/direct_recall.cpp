@@ -31,6 +31,8 @@ bool RecallLensMemoryDirectly(const DirectRecall& request, LensRecallResult* res
   uint8_t number = static_cast<uint8_t>(request.number);
   *result = jvc ? RecallJvcLensMemory(address, number, quiet, options)
                 : RecallSonyLensMemory(address, number, quiet, options);
+  WipeString(&community);
+  WipeString(&options.community);
   return true;
 }
 

@@ -47,17 +47,36 @@ ProjectorReply Unexpected(const Bytes& answer) {
 Bytes JvcReferenceRequest(std::string_view command) { return Framed('\x3F', command, true); }
 Bytes JvcOperationRequest(std::string_view command) { return Framed('\x21', command, true); }
 
+namespace {
+
+// The hex digest of the password and a suffix, the joined text wiped afterwards.
+Bytes SaltedDigest(const std::string& password, const char* suffix) {
+  std::string joined;
+  joined.reserve(password.size() + 8);
+  joined.append(password).append(suffix);
+  Bytes digest = Sha256Hex(joined);
+  WipeString(&joined);
+  return digest;
+}
+
+}  // namespace
+
 Bytes JvcSessionRequest(const std::string& password, JvcPasswordForm form) {
   if (password.empty()) return kSessionRequest;
   Bytes b = std::string(kSessionRequest) + "_";
+  b.reserve(b.size() + 64);  // room for the longest form: no copy left behind by a growth
   switch (form) {
     case JvcPasswordForm::kPadded:
       if (password.size() > kPaddedPasswordBytes) return Bytes();
-      return b + password + Bytes(kPaddedPasswordBytes - password.size(), '\0');
+      b.append(password).append(kPaddedPasswordBytes - password.size(), '\0');
+      return b;
     case JvcPasswordForm::kSha256:
-      return b + Sha256Hex(password + "JVCKW");
-    case JvcPasswordForm::kSha256Pj:
-      return b + Sha256Hex(password + "JVCKWPJ");
+    case JvcPasswordForm::kSha256Pj: {
+      Bytes digest = SaltedDigest(password, form == JvcPasswordForm::kSha256 ? "JVCKW" : "JVCKWPJ");
+      b.append(digest);
+      WipeString(&digest);
+      return b;
+    }
     case JvcPasswordForm::kAuto:
       break;
   }
@@ -144,6 +163,7 @@ ProjectorReply JvcProjector::OpenSession(TcpTransport& link) {
     if (greeted != ProjectorReply::kOk) return greeted;
     Bytes request = forms.empty() ? Bytes(kSessionRequest) : JvcSessionRequest(credentials_.password, forms[i]);
     Bytes answer = link.SendAndReceive(request, kAnswerTimeoutMs, nullptr, FiveBytes, deadline_);
+    WipeString(&request);
     if (answer == kSessionAck) {
       if (!forms.empty()) RememberJvcForm(key_, forms[i]);
       deadline_.Sleep(kAfterSessionMs);

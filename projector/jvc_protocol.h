@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/secret_memory.h"
 #include "platform/text_types.h"
 #include "projector/deadline.h"
 #include "projector/jvc_session_memory.h"
@@ -47,9 +49,16 @@ bool EvaluateJvcResponse(std::string_view command, const Bytes& answer, uint8_t*
 bool IsJvcOperationAck(std::string_view command, const Bytes& answer);
 
 // How the session request is made for one projector.
+// Every copy wipes its password when it ends.
 struct JvcCredentials {
   std::string password;  // empty: the plain "PJREQ", byte for byte as without a password
   JvcPasswordForm form = JvcPasswordForm::kAuto;
+
+  JvcCredentials() = default;
+  JvcCredentials(std::string p, JvcPasswordForm f = JvcPasswordForm::kAuto) : password(std::move(p)), form(f) {}
+  JvcCredentials(const JvcCredentials&) = default;
+  JvcCredentials& operator=(const JvcCredentials&) = default;
+  ~JvcCredentials() { WipeString(&password); }
 };
 
 // ---- Calls. Each makes up to 3 sessions, sleeping 1 second before the second and

@@ -87,6 +87,8 @@ void Execute(const Request& job) {
     RecallSonyLensMemory(job.address, job.number, Notify, options);
   else
     RecallJvcLensMemory(job.address, job.number, Notify, options);
+  // The password goes with options.jvc and secrets; the community is wiped here.
+  WipeString(&options.community);
 }
 
 void WorkerMain() {

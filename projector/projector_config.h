@@ -20,18 +20,32 @@
 
 #include <string>
 
+#include "platform/secret_memory.h"
 #include "projector/jvc_session_memory.h"
 
 namespace orl {
 
+// Holds the process out of core dumps for as long as it lives (SecretHold) and wipes
+// its texts when it ends.
 struct ProjectorSecrets {
   std::string password;  // empty: none
   JvcPasswordForm form = JvcPasswordForm::kAuto;
   std::string community;  // empty: "SONY"
+  SecretHold hold;
+
+  ProjectorSecrets() = default;
+  ProjectorSecrets(const ProjectorSecrets&) = default;
+  ProjectorSecrets& operator=(const ProjectorSecrets&) = default;
+  ~ProjectorSecrets() {
+    WipeString(&password);
+    WipeString(&community);
+  }
 };
 
 // The entry of a dotted-decimal address, read afresh through Env::Current(); empty
-// fields when there is no file, no section or no such line. A section is found by its
+// fields when there is no file, no section or no such line. A file longer than
+// kMaxConfigFile, or a device, is not read. A file that other users may read is used
+// but reported on the debugger channel at every read, since it holds passwords. A section is found by its
 // address in canonical form ("192.168.001.020" names 192.168.1.20).
 ProjectorSecrets LoadProjectorSecrets(const std::string& address);
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/env.h"
+#include "platform/secret_memory.h"
 #include "platform/sha256.h"
 
 namespace orl::fakes {
@@ -46,6 +47,11 @@ int JvcSim::LensMemory() const {
   return lensMemory_;
 }
 
+std::vector<bool> JvcSim::DumpableAtSessionRequests() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return dumpable_;
+}
+
 void JvcSim::Session(SimConnection& c) {
   JvcSimOptions o;
   int session;
@@ -70,6 +76,10 @@ void JvcSim::Session(SimConnection& c) {
   write(wrong ? Bytes("PJERR") : o.greeting);
   Bytes in;
   if (!c.ReadExactly(5, &in) || in != "PJREQ") return;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    dumpable_.push_back(ProcessMayDump());
+  }
   if (!o.password.empty()) {
     Bytes rest;
     c.ReadAvailable(&rest, 1 + 64);

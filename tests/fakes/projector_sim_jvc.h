@@ -51,6 +51,9 @@ class JvcSim {
   Bytes Received() const { return server_->Received(); }
   std::vector<Bytes> Sessions() const { return server_->Sessions(); }
   size_t ConnectionCount() const { return server_->ConnectionCount(); }
+  // For each session request received: whether the process could write a core dump
+  // then (the client holds its password at that moment).
+  std::vector<bool> DumpableAtSessionRequests() const;
 
  private:
   void Session(SimConnection& c);
@@ -60,6 +63,7 @@ class JvcSim {
   int sessionsStarted_ = 0;
   std::vector<std::string> operations_;
   int lensMemory_ = -1;
+  std::vector<bool> dumpable_;
   std::unique_ptr<SimServer> server_;  // last: its thread uses the members above
 };
 

@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "projector/lens_memory.h"
+#include "platform/secret_memory.h"
+#include "tests/fakes/file_protection.h"
 #include "tests/fakes/projector_sim_jvc.h"
 #include "tests/fakes/projector_sim_sony.h"
 #include "tests/projector/projector_test_env.h"
@@ -243,6 +245,46 @@ TEST_F(DirectRecallTest, PasswordAndCommunityFromTheConfiguration) {
   ASSERT_TRUE(RecallLensMemoryDirectly(r, &result));
   EXPECT_EQ(static_cast<int>(result.outcome), static_cast<int>(LensOutcome::kRefused));
   EXPECT_EQ(result.errorCode, kSdcpErrorDifferentCommunity);
+}
+
+// While a password is held the process writes no core dump, and it may again once the
+// recall is over; a configuration that other users can read is reported, without the
+// password. A device named as the configuration is not read (it would never end).
+TEST_F(DirectRecallTest, PasswordsAreHeldOutOfDumpsAndAnOpenConfigurationIsReported) {
+  namespace fs = std::filesystem;
+  JvcSimOptions o;
+  o.password = "secret12";
+  o.passwordForm = 'b';
+  jvc_.Configure(o);
+  WriteConfig("[127.0.0.1]\npassword=secret12\n");
+  fs::permissions(dir_ / "projectors.ini", fs::perms::owner_read | fs::perms::owner_write);
+  bool posix = env_.PathSeparator() == u'/';
+  LensRecallResult result;
+  ASSERT_TRUE(RecallLensMemoryDirectly(Jvc(2), &result));
+  EXPECT_EQ(static_cast<int>(result.outcome), static_cast<int>(LensOutcome::kRecalled));
+  std::vector<bool> dumpable = jvc_.DumpableAtSessionRequests();
+  ASSERT_FALSE(dumpable.empty());
+  if (posix) {
+    for (bool d : dumpable) EXPECT_FALSE(d);
+  }
+  EXPECT_TRUE(ProcessMayDump());
+  if (posix) EXPECT_TRUE(env_.DebugLines().empty());
+  size_t before = env_.DebugLines().size();
+
+  if (posix) fs::permissions(dir_ / "projectors.ini", fs::perms::others_read, fs::perm_options::add);
+  else ASSERT_TRUE(fakes::OpenToEveryone(WideString((dir_ / "projectors.ini").u16string())));
+  ASSERT_TRUE(RecallLensMemoryDirectly(Jvc(3), &result));
+  EXPECT_EQ(static_cast<int>(result.outcome), static_cast<int>(LensOutcome::kRecalled));
+  std::vector<std::string> lines = env_.DebugLines();
+  ASSERT_EQ(lines.size(), before + 1);
+  EXPECT_NE(lines.back().find("can be read by other users"), std::string::npos) << lines.back();
+  EXPECT_EQ(lines.back().find("secret12"), std::string::npos) << lines.back();
+
+  if (posix) {
+    env_.SetEnvVar("ORL_PROJECTOR_CONFIG", "/dev/zero");
+    ASSERT_TRUE(RecallLensMemoryDirectly(Jvc(4), &result));
+    EXPECT_EQ(static_cast<int>(result.outcome), static_cast<int>(LensOutcome::kRefused));
+  }
 }
 
 // The profile-driven worker reads the same configuration.

@@ -46,6 +46,16 @@ class ProjectorTestEnv : public EnvWrapper {
   }
   void Advance(uint64_t ms) { now_ += ms; }
 
+  // Lines on the debugger channel, kept here instead of shown.
+  void DebugOutput(const std::string& text) override {
+    std::lock_guard<std::mutex> lock(mu_);
+    debugLines_.push_back(text);
+  }
+  std::vector<std::string> DebugLines() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return debugLines_;
+  }
+
   void RoutePort(uint16_t from, uint16_t to) {
     std::lock_guard<std::mutex> lock(mu_);
     routes_[from] = to;
@@ -132,6 +142,7 @@ class ProjectorTestEnv : public EnvWrapper {
   std::atomic<uint64_t> now_{1'000'000};
   std::atomic<bool> marker_{false};
   std::atomic<bool> failThreads_{false};
+  std::vector<std::string> debugLines_;
   mutable std::mutex mu_;
   std::vector<Sleep> sleeps_;
   std::vector<Connect> connects_;
