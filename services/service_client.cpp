@@ -9,10 +9,6 @@ WideString FolderOf(const WideString& path, char16_t sep) {
   return p == WideString::npos ? WideString() : path.substr(0, p);
 }
 
-WideString FileNameOf(const WideString& path, char16_t sep) {
-  size_t p = path.find_last_of(sep);
-  return p == WideString::npos ? path : path.substr(p + 1);
-}
 
 }  // namespace
 
@@ -47,7 +43,9 @@ uint64_t FetchUpdateFile(const ServiceConfig& config, const std::string& path, c
                          uint64_t maxBytes) {
   Env* env = Env::Current();
   char16_t sep = env->PathSeparator();
-  WideString name = FileNameOf(target, sep);
+  // The file's name on the drive is the last part of its path on the service (the target
+  // may be a temporary name of the caller's).
+  WideString name = Utf8ToWide(path.substr(path.find_last_of('/') + 1));
   for (WideString root : env->LocalDriveRoots()) {
     if (!root.empty() && root.back() != sep) root += sep;
     WideString source = root + u"tarnUpdate" + sep + name;

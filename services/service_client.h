@@ -32,7 +32,7 @@ inline constexpr uint64_t kMaxUpdateDatabaseSize = uint64_t(4) << 20;
 inline constexpr uint64_t kMaxUpdaterSize = uint64_t(256) << 20;
 
 // Fetches an update file of at most maxBytes to target (a full path): first from a local
-// drive that holds "tarnUpdate" + separator + the target's file name
+// drive that holds "tarnUpdate" + separator + the last part of path
 // (Env::LocalDriveRoots, in order; the first one found ends the search), else by
 // downloading base address + path. Either way target is replaced only by a complete
 // file within the bound (Env::HttpDownload, Env::WriteFileAtomic), and is left as it

@@ -25,19 +25,30 @@ bool CheckForUpdates(const AnsiString& serial, std::vector<UpdateOffer>* offers)
   Env* env = Env::Current();
   ServiceConfig config = LoadServiceConfig();
   WideString file = InstallationFile(u"TarnUpdateDB.dat");
-  if (FetchUpdateFile(config, "tarnUpdate/TarnUpdateDB.dat", file, kMaxUpdateDatabaseSize) > 0) {
-    Bytes data;
-    TUpdateDatabase db;
-    if (env->ReadFile(file, &data, kMaxUpdateDatabaseSize) && VerifyUpdateDatabase(data, config.updateKeyPem) &&
-        ParseUpdateDatabase(data, &db)) {
-      for (const TTarnEntry& e : db.entries) {
-        if (e.type_ != TType::tTarn) continue;
-        offers->push_back({e.version, OfferState(e, serial), e.changelog});
-      }
-      std::lock_guard<std::mutex> lock(g_updateMutex);
-      g_database = std::move(db);
-    }
+  // The new copy is fetched beside the kept one and replaces it only once verified, so a
+  // failed or forged download leaves the last verified copy in place.
+  WideString fresh = file + u".new";
+  if (FetchUpdateFile(config, "tarnUpdate/TarnUpdateDB.dat", fresh, kMaxUpdateDatabaseSize) == 0) {
+    env->RemoveFile(fresh);
+    return false;
   }
+  Bytes data;
+  TUpdateDatabase db;
+  bool verified = env->ReadFile(fresh, &data, kMaxUpdateDatabaseSize) &&
+                  VerifyUpdateDatabase(data, config.updateKeyPem) && ParseUpdateDatabase(data, &db);
+  if (!verified || !env->RenameFile(fresh, file)) {
+    env->RemoveFile(fresh);
+    return false;
+  }
+  for (const TTarnEntry& e : db.entries) {
+    if (e.type_ != TType::tTarn) continue;
+    offers->push_back({e.version, OfferState(e, serial), e.changelog});
+  }
+  {
+    std::lock_guard<std::mutex> lock(g_updateMutex);
+    g_database = std::move(db);
+  }
+  // A verified database that offers no renderer update is not kept.
   if (offers->empty()) {
     env->RemoveFile(file);
     return false;

@@ -21,11 +21,13 @@ struct UpdateOffer {
 // number occurs nowhere.
 uint32_t OfferState(const TTarnEntry& entry, const AnsiString& serial);
 
-// Fetches "tarnUpdate/TarnUpdateDB.dat" to "TarnUpdateDB.dat" in the installation folder,
+// Fetches "tarnUpdate/TarnUpdateDB.dat" to "TarnUpdateDB.dat" in the installation folder
+// (by way of "TarnUpdateDB.dat.new", which replaces it only once verified, so that a
+// failed or unverifiable download keeps the last verified copy),
 // verifies it with the update key and parses it; a verified database becomes the
 // process's update state (its entries and the updater digest). True, with *offers in file
-// order, when it holds at least one appliance-software entry. Otherwise false, *offers
-// empty, and the file is deleted.
+// order, when it holds at least one appliance-software entry. Otherwise false and *offers
+// empty; the file is deleted when the verified database offers nothing.
 bool CheckForUpdates(const AnsiString& serial, std::vector<UpdateOffer>* offers);
 
 // The expected updater MD5 of the last database parsed in this process; empty when none.

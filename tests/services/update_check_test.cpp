@@ -1,6 +1,7 @@
 // The update check against the loopback service: fetching, verification, states.
 #include <gtest/gtest.h>
 
+#include "services/service_client.h"
 #include "services/update_check.h"
 #include "tests/services/update_db_builder.h"
 
@@ -99,6 +100,21 @@ TEST_F(SignedUpdateCheck, SignedButDamagedEntriesAreRejectedAndDeleted) {
   service->SetFile(kDbPath, testing::SignedDb(DbBody({testing::EntryBytes(DbEntry{}, &zero)}), &testing::Keys()));
   EXPECT_FALSE(CheckForUpdates("SN", &offers));
   EXPECT_FALSE(DbKept());
+}
+
+// The copy of the last check stays when the next download fails or cannot be verified.
+TEST_F(SignedUpdateCheck, AFailedDownloadKeepsTheLastVerifiedCopy) {
+  Serve({DbEntry{}});
+  ASSERT_TRUE(CheckForUpdates("SN", &offers));
+  std::optional<std::string> verified = testing::ReadFile(env.install() / "TarnUpdateDB.dat");
+  ASSERT_TRUE(verified.has_value());
+  Serve({DbEntry{}, DbEntry{}}, testing::OtherKeys());
+  EXPECT_FALSE(CheckForUpdates("SN", &offers));
+  EXPECT_EQ(testing::ReadFile(env.install() / "TarnUpdateDB.dat"), verified);
+  service->SetFile(kDbPath, Bytes(size_t(kMaxUpdateDatabaseSize) + 1, 'x'));
+  EXPECT_FALSE(CheckForUpdates("SN", &offers));
+  EXPECT_EQ(testing::ReadFile(env.install() / "TarnUpdateDB.dat"), verified);
+  EXPECT_FALSE(testing::ReadFile(env.install() / "TarnUpdateDB.dat.new").has_value());
 }
 
 TEST_F(SignedUpdateCheck, LocalDriveIsUsedBeforeTheService) {
