@@ -21,12 +21,19 @@ struct InternetHandle {
   }
 };
 
-// Reads until the block is full or the response has ended. False on a read error.
-bool ReadBlock(HINTERNET url, char* block, DWORD* filled) {
+// Reads until the block is full or the response has ended. False on a read error and once
+// the download's deadline (on Env::Current()->NowMillis()) has passed; each read asks for
+// what has arrived, so that a trickle cannot hold one read for long.
+bool ReadBlock(HINTERNET url, char* block, DWORD* filled, uint64_t deadline) {
   *filled = 0;
   while (*filled < kBlock) {
+    if (Env::Current()->NowMillis() >= deadline) return false;
+    DWORD available = 0;
+    if (!InternetQueryDataAvailable(url, &available, 0, 0)) return false;
+    if (available == 0) break;
     DWORD read = 0;
-    if (!InternetReadFile(url, block + *filled, kBlock - *filled, &read)) return false;
+    DWORD room = kBlock - *filled;
+    if (!InternetReadFile(url, block + *filled, available < room ? available : room, &read)) return false;
     if (read == 0) break;
     *filled += read;
   }
@@ -54,13 +61,13 @@ std::string RedirectTarget(HINTERNET request, const std::string& current) {
   return WideToUtf8(WideString(combined.begin(), combined.end()));
 }
 
-// Copies the body to the file in blocks; false on a read or write error, or when it
-// runs past maxBytes (longer than any real file of its kind).
-bool CopyBody(HINTERNET request, HANDLE file, uint64_t maxBytes, uint64_t* total) {
+// Copies the body to the file in blocks; false on a read or write error, past the
+// deadline, or when it runs past maxBytes (longer than any real file of its kind).
+bool CopyBody(HINTERNET request, HANDLE file, uint64_t maxBytes, uint64_t deadline, uint64_t* total) {
   std::string block(kBlock, '\0');
   for (;;) {
     DWORD filled = 0;
-    if (!ReadBlock(request, block.data(), &filled)) return false;
+    if (!ReadBlock(request, block.data(), &filled, deadline)) return false;
     if (filled == 0) return true;
     if (filled > maxBytes - *total) return false;
     *total += filled;
@@ -80,6 +87,7 @@ bool Win32Env::HttpDownload(const std::string& url, const WideString& path, uint
   if (file == INVALID_HANDLE_VALUE) return false;
   bool ok = false;
   uint64_t total = 0;
+  const uint64_t deadline = Env::Current()->NowMillis() + kMaxDownloadMillis;
   {
     InternetHandle inet(InternetOpenW(L"TarnUpdate", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (inet.h) {
@@ -105,7 +113,7 @@ bool Win32Env::HttpDownload(const std::string& url, const WideString& path, uint
           current = next;
           continue;
         }
-        if (status == 200) ok = CopyBody(request.h, file, maxBytes, &total);
+        if (status == 200) ok = CopyBody(request.h, file, maxBytes, deadline, &total);
         break;
       }
     }

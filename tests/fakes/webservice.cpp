@@ -85,6 +85,10 @@ void FakeWebService::RemoveFile(const std::string& path) {
   std::lock_guard<std::mutex> l(mutex_);
   files_.erase(path);
 }
+void FakeWebService::SetTrickle(const std::string& path, size_t bytesPerSend, unsigned pauseMs) {
+  std::lock_guard<std::mutex> l(mutex_);
+  trickles_[path] = {bytesPerSend, pauseMs};
+}
 void FakeWebService::SetFixedAnswer(const std::string& path, const std::string& body) {
   std::lock_guard<std::mutex> l(mutex_);
   fixedAnswers_[path] = body;
@@ -180,6 +184,11 @@ HttpResponse FakeWebService::Handle(const HttpRequest& req) {
       res.body = "not found";
     } else {
       res.body = it->second;
+      auto trickle = trickles_.find(r.path);
+      if (trickle != trickles_.end()) {
+        res.trickleBytes = trickle->second.first;
+        res.trickleMs = trickle->second.second;
+      }
     }
     return res;
   }

@@ -54,6 +54,8 @@ class FakeWebService {
   // A file served by GET at path ("tarnUpdate/TarnUpdateDB.dat"); others give 404.
   void SetFile(const std::string& path, const std::string& data);
   void RemoveFile(const std::string& path);
+  // Serves the file at path bytesPerSend at a time, pauseMs of real time apart.
+  void SetTrickle(const std::string& path, size_t bytesPerSend, unsigned pauseMs);
   // Makes an authorized form path answer body whatever was sent (malformed answers).
   void SetFixedAnswer(const std::string& path, const std::string& body);
   // Makes path (a download, or an authorized form post) answer with a redirect: the
@@ -84,6 +86,7 @@ class FakeWebService {
   mutable std::mutex mutex_;
   std::string dbUser_, dbPassword_, mailUser_, mailPassword_;
   std::map<std::string, std::string> files_, fixedAnswers_;
+  std::map<std::string, std::pair<size_t, unsigned>> trickles_;
   std::map<std::string, std::pair<int, std::string>> redirects_;
   struct AssistRecord {
     std::string date, key1, key2;

@@ -14,6 +14,7 @@ using SocketLength = socklen_t;
 #endif
 
 #include <cctype>
+#include <chrono>
 #include <cstring>
 
 namespace orl::fakes {
@@ -222,7 +223,15 @@ void LoopbackHttpServer::ServeConnection(intptr_t socket) {
   head += "Content-Length: " + std::to_string(res.body.size()) + "\r\nConnection: close\r\n";
   for (const auto& [name, value] : res.headers) head += name + ": " + value + "\r\n";
   head += "\r\n";
-  SendAll(s, head + (req.method == "HEAD" ? std::string() : res.body));
+  if (res.trickleBytes == 0 || req.method == "HEAD") {
+    SendAll(s, head + (req.method == "HEAD" ? std::string() : res.body));
+  } else {
+    bool sent = SendAll(s, head);
+    for (size_t at = 0; sent && at < res.body.size() && !stopping_; at += res.trickleBytes) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(res.trickleMs));
+      sent = SendAll(s, res.body.substr(at, res.trickleBytes));
+    }
+  }
 #ifdef _WIN32
   shutdown(s, SD_SEND);
 #else

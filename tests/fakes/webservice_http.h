@@ -28,6 +28,10 @@ struct HttpResponse {
   int status = 200;
   std::map<std::string, std::string> headers;
   std::string body;
+  // Non-zero: the body goes out trickleBytes at a time, trickleMs of real time apart (a
+  // slow server), until it is sent, the client is gone or the server stops.
+  size_t trickleBytes = 0;
+  unsigned trickleMs = 0;
 };
 
 class LoopbackHttpServer {

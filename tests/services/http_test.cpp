@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
+#include "platform/env_wrapper.h"
 #include "tests/services/service_test_support.h"
 
 namespace orl {
@@ -163,6 +165,29 @@ TEST_F(Download, FailuresLeaveTheTargetAsItWas) {
   // Exactly at the bound is still a file.
   ASSERT_TRUE(env->HttpDownload(Url("tarnUpdate/big.dat"), folder.Wide("db.dat"), 300 * 1024 + 1, nullptr));
   EXPECT_EQ(testing::ReadFile(folder.path() / "db.dat")->size(), 300u * 1024 + 1);
+}
+
+// The platform clock runs a minute ahead at every look, so the download's whole time
+// passes while the server still trickles its few bytes.
+class HurriedClock : public EnvWrapper {
+ public:
+  HurriedClock() : EnvWrapper(Env::Default()) { Env::SetCurrent(this); }
+  ~HurriedClock() override { Env::SetCurrent(nullptr); }
+  uint64_t NowMillis() override { return now_ += 60 * 1000; }
+
+ private:
+  std::atomic<uint64_t> now_{0};
+};
+
+TEST_F(Download, ATrickleEndsAtTheDownloadsDeadline) {
+  // 40 bytes, one every 25 ms: a second of real time, far past the deadline on the clock.
+  service->SetFile("tarnUpdate/slow.dat", Bytes(40, 's'));
+  service->SetTrickle("tarnUpdate/slow.dat", 1, 25);
+  testing::WriteFile(folder.path() / "db.dat", "old");
+  HurriedClock clock;
+  EXPECT_FALSE(env->HttpDownload(Url("tarnUpdate/slow.dat"), folder.Wide("db.dat"), 1 << 20, nullptr));
+  EXPECT_EQ(testing::ReadFile(folder.path() / "db.dat"), "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"db.dat"});
 }
 
 TEST_F(Download, TargetThatCannotBeCreatedFails) {
