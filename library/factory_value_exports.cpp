@@ -110,7 +110,7 @@ WideString FactoryText(const IValue& v) {
     if (!found && !fromTemplate && holder) found = InPageOfId(fresh.get(), holder->GetID(), v);
   }
   WideString text;
-  ValueInfoText(found ? *found : v, found ? ORL_VALUE_CURRENT : ORL_VALUE_DEFAULT, &text);
+  ValueInfoText(found ? *found : v, found ? kValueTextCurrent : kValueTextDefault, &text);
   return text;
 }
 

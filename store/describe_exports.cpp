@@ -35,6 +35,51 @@ orlBool TextOut(bool known, const WideString& text, orlChar* buffer, int32_t* le
   return ToOrlBool(CopyTextOut(text, HostBuffer(buffer), length));
 }
 
+// The store's kinds, range forms and text fields are the header's numbers.
+static_assert(kValueKindString == ORL_KIND_STRING && kValueKindInteger == ORL_KIND_INTEGER &&
+              kValueKindBoolean == ORL_KIND_BOOLEAN && kValueKindBinary == ORL_KIND_BINARY);
+static_assert(kRangeAny == ORL_RANGE_ANY && kRangeInterval == ORL_RANGE_INTERVAL && kRangeList == ORL_RANGE_LIST);
+static_assert(kValueTextPath == ORL_VALUE_PATH && kValueTextId == ORL_VALUE_ID && kValueTextName == ORL_VALUE_NAME &&
+              kValueTextHelp == ORL_VALUE_HELP && kValueTextKind == ORL_VALUE_KIND &&
+              kValueTextRange == ORL_VALUE_RANGE && kValueTextDefault == ORL_VALUE_DEFAULT &&
+              kValueTextNeutral == ORL_VALUE_NEUTRAL && kValueTextCurrent == ORL_VALUE_CURRENT &&
+              kValueTextPage == ORL_VALUE_PAGE && kValueTextPageName == ORL_VALUE_PAGE_NAME &&
+              kValueTextTab == ORL_VALUE_TAB);
+static_assert(kFolderTextPath == ORL_FOLDER_PATH && kFolderTextId == ORL_FOLDER_ID &&
+              kFolderTextName == ORL_FOLDER_NAME && kFolderTextKind == ORL_FOLDER_KIND &&
+              kFolderTextTab == ORL_FOLDER_TAB && kFolderTextHelp == ORL_FOLDER_HELP &&
+              kFolderTextType == ORL_FOLDER_TYPE);
+
+orlValueInfo ToOrlValueInfo(const ValueDescription& d) {
+  orlValueInfo info{};
+  info.kind = d.kind;
+  info.rangeForm = d.rangeForm;
+  info.minimum = d.minimum;
+  info.maximum = d.maximum;
+  info.choiceCount = d.choiceCount;
+  // A boolean's default is the header's truth value.
+  info.defaultInteger = d.kind == kValueKindBoolean ? (d.defaultInteger ? ORL_TRUE : ORL_FALSE) : d.defaultInteger;
+  info.neutralInteger = d.neutralInteger;
+  info.profileable = ToOrlBool(d.profileable);
+  info.inProfile = ToOrlBool(d.inProfile);
+  return info;
+}
+
+orlFolderInfo ToOrlFolderInfo(const FolderDescription& d) {
+  orlFolderInfo info{};
+  info.folderCount = d.folderCount;
+  info.valueCount = d.valueCount;
+  info.tabVersion = d.tabVersion;
+  info.tabCompatible = d.tabCompatible;
+  info.profileable = ToOrlBool(d.profileable);
+  info.inProfile = ToOrlBool(d.inProfile);
+  info.connected = ToOrlBool(d.connected);
+  info.renderTarget = ToOrlBool(d.renderTarget);
+  info.activeProfile = ToOrlBool(d.activeProfile);
+  info.autoselect = ToOrlBool(d.autoselect);
+  return info;
+}
+
 // The store's flags as the header's ORL_STORE_* flags.
 int32_t ToOrlStoreState(int32_t state) {
   constexpr struct {
@@ -57,7 +102,7 @@ ORL_API orlBool ORL_CALL orlSettings_DescribeValue(orlHandle handle, const orlCh
   return GuardedExport("orlSettings_DescribeValue", handle, ORL_FALSE, [&](TSettingsHandle& h) {
     Ref<IValue> v = ValueAt(h, path);
     if (!v || !info) return ORL_FALSE;
-    *info = DescribeValueInfo(*v);
+    *info = ToOrlValueInfo(DescribeValueInfo(*v));
     SetThreadLastError(kErrorSuccess);
     return ORL_TRUE;
   });
@@ -80,8 +125,8 @@ ORL_API orlBool ORL_CALL orlSettings_EnumValueChoices(orlHandle handle, const or
     Ref<IValue> v = ValueAt(h, path);
     if (!v) return ORL_FALSE;
     // Only list ranges have items to enumerate; an interval is one item of its text.
-    orlValueInfo info = DescribeValueInfo(*v);
-    std::vector<WideString> items = info.rangeForm == ORL_RANGE_LIST ? RangeItems(*v) : std::vector<WideString>();
+    ValueDescription info = DescribeValueInfo(*v);
+    std::vector<WideString> items = info.rangeForm == kRangeList ? RangeItems(*v) : std::vector<WideString>();
     if (index < 0 || static_cast<size_t>(index) >= items.size()) {
       SetThreadLastError(kErrorNoMoreItems);
       return ORL_FALSE;
@@ -94,7 +139,7 @@ ORL_API orlBool ORL_CALL orlSettings_DescribeFolder(orlHandle handle, const orlC
   return GuardedExport("orlSettings_DescribeFolder", handle, ORL_FALSE, [&](TSettingsHandle& h) {
     Ref<IFolder> f = FolderAt(h, path);
     if (!f || !info) return ORL_FALSE;
-    *info = DescribeFolderInfo(*f);
+    *info = ToOrlFolderInfo(DescribeFolderInfo(*f));
     SetThreadLastError(kErrorSuccess);
     return ORL_TRUE;
   });

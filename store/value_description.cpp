@@ -71,25 +71,25 @@ std::vector<WideString> RangeItems(const IValue& v) {
   return {};
 }
 
-orlValueInfo DescribeValueInfo(const IValue& v) {
-  orlValueInfo info{};
+ValueDescription DescribeValueInfo(const IValue& v) {
+  ValueDescription info;
   if (auto* s = dynamic_cast<const IStringValue*>(&v)) {
-    info.kind = ORL_KIND_STRING;
+    info.kind = kValueKindString;
     info.choiceCount = static_cast<int32_t>(SplitBars(s->ValueRange()).size());
-    info.rangeForm = info.choiceCount ? ORL_RANGE_LIST : ORL_RANGE_ANY;
+    info.rangeForm = info.choiceCount ? kRangeList : kRangeAny;
   } else if (auto* n = dynamic_cast<const IIntegerValue*>(&v)) {
-    info.kind = ORL_KIND_INTEGER;
+    info.kind = kValueKindInteger;
     info.defaultInteger = n->DefaultValue();
     info.neutralInteger = n->NeutralValue();
     const AnsiString& range = n->ValueRange();
     info.minimum = std::numeric_limits<int32_t>::min();
     info.maximum = std::numeric_limits<int32_t>::max();
     if (range.empty()) {
-      info.rangeForm = ORL_RANGE_ANY;
+      info.rangeForm = kRangeAny;
     } else if (n->IsContinuousRange()) {
       // One item: "lo..hi", or a single number. Unparsable bounds empty the interval, as
       // the value's own check reads them.
-      info.rangeForm = ORL_RANGE_INTERVAL;
+      info.rangeForm = kRangeInterval;
       size_t dots = range.find("..");
       if (dots == AnsiString::npos) {
         auto one = ParseInt32(range);
@@ -100,21 +100,21 @@ orlValueInfo DescribeValueInfo(const IValue& v) {
         info.maximum = ParseInt32(range.substr(dots + 2)).value_or(std::numeric_limits<int32_t>::min());
       }
     } else {
-      info.rangeForm = ORL_RANGE_LIST;
+      info.rangeForm = kRangeList;
       info.choiceCount = static_cast<int32_t>(SplitBars(range).size());
       info.minimum = info.maximum = 0;
     }
-    if (info.rangeForm == ORL_RANGE_ANY) info.minimum = info.maximum = 0;
+    if (info.rangeForm == kRangeAny) info.minimum = info.maximum = 0;
   } else if (auto* b = dynamic_cast<const IBooleanValue*>(&v)) {
-    info.kind = ORL_KIND_BOOLEAN;
-    info.defaultInteger = b->DefaultValue() ? ORL_TRUE : ORL_FALSE;
+    info.kind = kValueKindBoolean;
+    info.defaultInteger = b->DefaultValue() ? 1 : 0;
     info.neutralInteger = b->NeutralValue();
   } else if (dynamic_cast<const IBinaryValue*>(&v)) {
-    info.kind = ORL_KIND_BINARY;
+    info.kind = kValueKindBinary;
   }
   const IFolder* parent = v.GetParent();
-  info.profileable = parent && parent->Profileable() ? ORL_TRUE : ORL_FALSE;
-  info.inProfile = parent && InsideProfile(parent) ? ORL_TRUE : ORL_FALSE;
+  info.profileable = parent && parent->Profileable();
+  info.inProfile = parent && InsideProfile(parent);
   return info;
 }
 
@@ -125,29 +125,29 @@ bool ValueInfoText(const IValue& v, int32_t field, WideString* out) {
   auto* b = dynamic_cast<const IBooleanValue*>(&v);
   auto* x = dynamic_cast<const IBinaryValue*>(&v);
   switch (field) {
-    case ORL_VALUE_PATH: *out = AnsiToWide(PathBelowRoot(v.GetPath())); return true;
-    case ORL_VALUE_ID: *out = AnsiToWide(v.ID()); return true;
-    case ORL_VALUE_NAME: *out = AnsiToWide(v.Name()); return true;
-    case ORL_VALUE_HELP: *out = v.Help(); return true;
-    case ORL_VALUE_KIND: *out = AnsiToWide(v.Type_()); return true;
-    case ORL_VALUE_RANGE:
+    case kValueTextPath: *out = AnsiToWide(PathBelowRoot(v.GetPath())); return true;
+    case kValueTextId: *out = AnsiToWide(v.ID()); return true;
+    case kValueTextName: *out = AnsiToWide(v.Name()); return true;
+    case kValueTextHelp: *out = v.Help(); return true;
+    case kValueTextKind: *out = AnsiToWide(v.Type_()); return true;
+    case kValueTextRange:
       *out = s ? s->ValueRange() : n ? AnsiToWide(n->ValueRange()) : WideString();
       return true;
-    case ORL_VALUE_DEFAULT:
+    case kValueTextDefault:
       *out = s ? s->DefaultValue() : n ? Decimal(n->DefaultValue()) : b ? FlagText(b->DefaultValue())
              : x ? HexText(x->DefaultValue()) : WideString();
       return true;
-    case ORL_VALUE_NEUTRAL:
+    case kValueTextNeutral:
       *out = s ? s->NeutralValue() : n ? Decimal(n->NeutralValue()) : b ? Decimal(b->NeutralValue())
              : x ? HexText(x->NeutralValue()) : WideString();
       return true;
-    case ORL_VALUE_CURRENT:
+    case kValueTextCurrent:
       *out = s ? s->GetValue() : n ? Decimal(n->GetValue()) : b ? FlagText(b->GetValue())
              : x ? HexText(x->GetValue()) : v.ValueAsText();
       return true;
-    case ORL_VALUE_PAGE: *out = parent ? AnsiToWide(parent->GetID()) : WideString(); return true;
-    case ORL_VALUE_PAGE_NAME: *out = parent ? parent->GetName() : WideString(); return true;
-    case ORL_VALUE_TAB: *out = parent ? AnsiToWide(parent->TabName()) : WideString(); return true;
+    case kValueTextPage: *out = parent ? AnsiToWide(parent->GetID()) : WideString(); return true;
+    case kValueTextPageName: *out = parent ? parent->GetName() : WideString(); return true;
+    case kValueTextTab: *out = parent ? AnsiToWide(parent->TabName()) : WideString(); return true;
     default: return false;
   }
 }
@@ -157,42 +157,37 @@ AnsiString PathBelowRoot(const AnsiString& fullPath) {
   return cut == AnsiString::npos ? AnsiString() : fullPath.substr(cut + 1);
 }
 
-orlFolderInfo DescribeFolderInfo(const IFolder& f) {
-  orlFolderInfo info{};
+FolderDescription DescribeFolderInfo(const IFolder& f) {
+  FolderDescription info;
   info.folderCount = f.FolderCount();
   info.valueCount = f.ValueCount();
   info.tabVersion = f.TabVersion();
   info.tabCompatible = f.TabCompatible();
-  info.profileable = f.Profileable() ? ORL_TRUE : ORL_FALSE;
-  info.inProfile = f.Parent() && InsideProfile(f.Parent()) ? ORL_TRUE : ORL_FALSE;
-  bool connected = false, target = false, active = false, autoselect = false;
+  info.profileable = f.Profileable();
+  info.inProfile = f.Parent() && InsideProfile(f.Parent());
   if (auto* d = dynamic_cast<const IDevice*>(&f)) {
-    connected = d->Active();
-    target = d->RenderTarget();
+    info.connected = d->Active();
+    info.renderTarget = d->RenderTarget();
   } else if (auto* i = dynamic_cast<const IID*>(&f)) {
-    connected = i->GetActive();
-    target = i->GetRenderTarget();
+    info.connected = i->GetActive();
+    info.renderTarget = i->GetRenderTarget();
   } else if (auto* p = dynamic_cast<const IProfile*>(&f)) {
-    active = p->IsActive();
+    info.activeProfile = p->IsActive();
   } else if (auto* g = dynamic_cast<const IProfileRoot*>(&f)) {
-    autoselect = g->IsAutoselectActive();
+    info.autoselect = g->IsAutoselectActive();
   }
-  info.connected = connected ? ORL_TRUE : ORL_FALSE;
-  info.renderTarget = target ? ORL_TRUE : ORL_FALSE;
-  info.activeProfile = active ? ORL_TRUE : ORL_FALSE;
-  info.autoselect = autoselect ? ORL_TRUE : ORL_FALSE;
   return info;
 }
 
 bool FolderInfoText(const IFolder& f, int32_t field, WideString* out) {
   switch (field) {
-    case ORL_FOLDER_PATH: *out = f.Parent() ? AnsiToWide(PathBelowRoot(f.GetPath())) : WideString(); return true;
-    case ORL_FOLDER_ID: *out = AnsiToWide(f.GetID()); return true;
-    case ORL_FOLDER_NAME: *out = f.GetName(); return true;
-    case ORL_FOLDER_KIND: *out = AnsiToWide(f.Type_()); return true;
-    case ORL_FOLDER_TAB: *out = AnsiToWide(f.TabName()); return true;
-    case ORL_FOLDER_HELP: *out = f.Help(); return true;
-    case ORL_FOLDER_TYPE:
+    case kFolderTextPath: *out = f.Parent() ? AnsiToWide(PathBelowRoot(f.GetPath())) : WideString(); return true;
+    case kFolderTextId: *out = AnsiToWide(f.GetID()); return true;
+    case kFolderTextName: *out = f.GetName(); return true;
+    case kFolderTextKind: *out = AnsiToWide(f.Type_()); return true;
+    case kFolderTextTab: *out = AnsiToWide(f.TabName()); return true;
+    case kFolderTextHelp: *out = f.Help(); return true;
+    case kFolderTextType:
       if (auto* d = dynamic_cast<const IDevice*>(&f)) {
         *out = AnsiToWide(d->GetDeviceType());
       } else if (auto* i = dynamic_cast<const IID*>(&f)) {
