@@ -67,6 +67,17 @@ IValue* InPageOfId(const IFolder* f, const AnsiString& pageId, const IValue& lik
   return nullptr;
 }
 
+// The handle's default tree of the process's edition, built on first use and again only
+// when the edition changed. The caller holds the handle's lock.
+const IFolder* FactoryTree(TSettingsHandle& h) {
+  const CatalogueEdition edition = CurrentCatalogueEdition();
+  if (!h.FFactoryTree || h.FFactoryEdition != edition) {
+    h.FFactoryTree = CreateDefaultSettings(edition);
+    h.FFactoryEdition = edition;
+  }
+  return h.FFactoryTree.get();
+}
+
 // The value a new settings file holds for v, as the text of ORL_VALUE_CURRENT:
 // - a value of a folder made at run time from a template (a profile group's own values,
 //   a profile's, a display's and its identification's) holds what the template gives;
@@ -75,7 +86,8 @@ IValue* InPageOfId(const IFolder* f, const AnsiString& pageId, const IValue& lik
 //   from its place in the catalogue), or, for a page of an appliance profile, what the
 //   page of the same id holds in the fresh tree;
 // - else (a value no new file has) its own default.
-WideString FactoryText(const IValue& v) {
+// The fresh default tree is the handle's kept one (FactoryTree), which nothing changes.
+WideString FactoryText(TSettingsHandle& h, const IValue& v) {
   std::vector<const IFolder*> chain;  // from below the root down to v's folder
   for (const IFolder* f = v.GetParent(); f && f->Parent(); f = f->Parent()) chain.insert(chain.begin(), f);
   const IFolder* holder = chain.empty() ? nullptr : chain.back();
@@ -105,9 +117,9 @@ WideString FactoryText(const IValue& v) {
   }
   if (!found) {
     bool fromTemplate = fresh != nullptr;
-    if (!fromTemplate) fresh = CreateDefaultSettings();
-    found = AtPath(fresh.get(), below, v);
-    if (!found && !fromTemplate && holder) found = InPageOfId(fresh.get(), holder->GetID(), v);
+    const IFolder* tree = fromTemplate ? fresh.get() : FactoryTree(h);
+    found = AtPath(tree, below, v);
+    if (!found && !fromTemplate && holder) found = InPageOfId(tree, holder->GetID(), v);
   }
   WideString text;
   ValueInfoText(found ? *found : v, found ? kValueTextCurrent : kValueTextDefault, &text);
@@ -127,7 +139,7 @@ ORL_API orlBool ORL_CALL orlSettings_GetFactoryValueText(orlHandle handle, const
       return ORL_FALSE;
     }
     SetThreadLastError(kErrorSuccess);
-    return ToOrlBool(CopyTextOut(FactoryText(*v), HostBuffer(buffer), length));
+    return ToOrlBool(CopyTextOut(FactoryText(h, *v), HostBuffer(buffer), length));
   });
 }
 

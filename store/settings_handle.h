@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/env.h"
+#include "settings/default_settings.h"
 #include "settings/folder.h"
 #include "store/stored_copies.h"
 
@@ -85,6 +86,11 @@ struct TSettingsHandle {
   // Open orlSettings_BeginUpdate calls, and whether a save fell due meanwhile.
   int32_t FUpdateDepth = 0;
   bool FSaveDue = false;
+  // A default tree of FFactoryEdition, built by the first question about a value's
+  // factory state and kept for the next ones (a diff asks once per value). Only read,
+  // never changed or handed out; freed with the handle.
+  Ref<IFolder> FFactoryTree;
+  CatalogueEdition FFactoryEdition = CatalogueEdition::Renderer;
 };
 
 // Adds one to the handle's revision, which stays at INT64_MAX once it is there: a
