@@ -49,6 +49,14 @@ TEST_F(CliTest, ProfileNamesThatRulesCouldNotTellApartAreRefused) {
       {{"add-profile", "processing\\Movies", "  "}, "A profile needs a name"},
       {{"copy-profile", "processing\\Movies", "Film", ""}, "A profile needs a name"},
       {{"create-group", "processing", "artifactRemoval", "--name", "Old\\New"}, "cannot hold a backslash"},
+      // A group gathers pages of the folder itself that profiles can hold, nothing else:
+      // no name of no page, no folder without profiles, no group.
+      {{"create-group", "processing", "artifactRemoval", "imageEnhancements"},
+       "\"imageEnhancements\" is not a page of \"processing\" that a profile group can gather; its pages: "
+       "artifactRemoval (\"artifact removal\"), enhancements (\"image enhancements\"), zoomControl (\"zoom control\")."},
+      {{"create-group", "processing", "Movies"}, "\"Movies\" is not a page of \"processing\""},
+      {{"create-group", "rendering", "windowedTweaks"}, "\"windowedTweaks\" is not a page of \"rendering\""},
+      {{"create-group", "processing\\deinterlacing", "contentType"}, "holds no page that a profile group can gather"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args.back());

@@ -472,7 +472,7 @@ class Editor(unittest.TestCase):
     def test_every_control_is_labelled_and_long_ids_wrap_at_phone_width(self):
         s = self.server
         # A group over several pages has a long id (its pages' ids), as do its values.
-        status, doc = s.api("create-group", {"folder": "processing", "pages": ["deinterlacing", "artifactRemoval", "imageEnhancements"],
+        status, doc = s.api("create-group", {"folder": "processing", "pages": ["deinterlacing", "artifactRemoval", "enhancements"],
                                              "name": "Sources", "firstProfile": "A profile name that runs on and on"})
         self.assertEqual(status, 200, doc)
         group = s.api("groups")[1]["groups"][0]["path"]

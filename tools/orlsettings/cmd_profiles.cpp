@@ -78,7 +78,7 @@ void AddProfileCommands(CLI::App& app, Context& ctx) {
       },
       nullptr);
   c->add_option("FOLDER", a.folder, "folder that holds the pages")->required();
-  c->add_option("PAGES", a.pages, "ids or names of the pages")->required();
+  c->add_option("PAGES", a.pages, "ids or names of the folder's pages that profiles can hold")->required();
   c->add_option("--name", a.groupName, "the group's name (default: Profile Group N)");
   c->add_option("--first-profile", a.firstProfile, "name of the group's first profile (default: Profile 1)");
 

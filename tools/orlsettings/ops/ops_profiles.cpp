@@ -89,6 +89,24 @@ Json Profiles(Session& s, const Json& args) {
   return {{"group", group}, {"path", g->path}, {"autoselect", g->autoselect}, {"profiles", list}};
 }
 
+std::u16string ToU16(const std::string& utf8) {
+  Text t = FromUtf8(utf8);
+  return std::u16string(t.begin(), t.end());
+}
+
+// Refuses a name that is none of the pages a group of the folder can gather, and
+// names those pages.
+[[noreturn]] void NotAPage(const std::string& folder, const std::string& given, const std::vector<Entry>& pages) {
+  if (pages.empty()) Refuse(Quote(folder) + " holds no page that a profile group can gather.");
+  std::string list;
+  for (const Entry& e : pages) {
+    list += (list.empty() ? "" : ", ") + e.id;
+    if (!SameName(ToU16(e.id), ToU16(e.name))) list += " (" + Quote(e.name) + ")";
+  }
+  Refuse(Quote(given) + " is not a page of " + Quote(folder) + " that a profile group can gather; its pages: " + list +
+         ".");
+}
+
 Json CreateGroup(Session& s, const Json& args) {
   const std::string folder = NeedText(args, "folder");
   std::vector<std::string> pages = ArgList(args, "pages");
@@ -101,25 +119,32 @@ Json CreateGroup(Session& s, const Json& args) {
   }
   RequireProfileName(first);
   orlHandle h = s.handle();
-  // Pages named by their display names are given to the library by their ids, so that
-  // the group's path (made of its pages' ids) is the one it keeps at the next load.
-  if (auto children = ChildFolders(h, folder)) {
-    for (std::string& p : pages) {
-      Text want = FromUtf8(p);
-      for (const Entry& e : *children) {
-        Text id = FromUtf8(e.id), shown = FromUtf8(e.name);
-        if (SameName(std::u16string(want.begin(), want.end()), std::u16string(id.begin(), id.end())) ||
-            SameName(std::u16string(want.begin(), want.end()), std::u16string(shown.begin(), shown.end()))) {
-          p = e.id;
-          break;
-        }
+  Text f = FromUtf8(folder);
+  if (!orlSettings_PathExists(h, f.c_str())) NoFolder(h, folder);
+  // Every name must be one of the folder's own pages that profiles can hold: the library
+  // keeps any id it is given in the group's id, also one that gathered nothing. Pages
+  // named by their display names are given to the library by their ids, so that the
+  // group's path (made of its pages' ids) is the one it keeps at the next load.
+  std::vector<Entry> gatherable;
+  for (const Entry& e : ChildFolders(h, folder).value_or(std::vector<Entry>{})) {
+    auto info = DescribeFolder(h, JoinPath(folder, e.id));
+    if (info && info->profileable) gatherable.push_back(e);
+  }
+  for (std::string& p : pages) {
+    std::u16string want = ToU16(p);
+    const Entry* page = nullptr;
+    for (const Entry& e : gatherable) {
+      if (SameName(want, ToU16(e.id)) || SameName(want, ToU16(e.name))) {
+        page = &e;
+        break;
       }
     }
+    if (!page) NotAPage(folder, p, gatherable);
+    p = page->id;
   }
   std::string joined;
   for (const std::string& p : pages) joined += (joined.empty() ? "" : "|") + p;
-  Text f = FromUtf8(folder), ids = FromUtf8(joined), n = FromUtf8(name), fp = FromUtf8(first);
-  if (!orlSettings_PathExists(h, f.c_str())) NoFolder(h, folder);
+  Text ids = FromUtf8(joined), n = FromUtf8(name), fp = FromUtf8(first);
   std::vector<std::string> before = EnumNames(
       [&](int32_t i, orlChar* b, int32_t* l) { return orlSettings_EnumProfileGroups(h, f.c_str(), i, b, l); });
   if (!orlSettings_CreateProfileGroup(h, f.c_str(), ids.c_str(), n.c_str(), fp.c_str())) {
