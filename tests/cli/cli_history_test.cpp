@@ -1,5 +1,8 @@
 // history, diff --revision and restore end to end: what each revision changed, what
 // differs from a kept revision, and a restore that is itself a revision.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <regex>
 
 #include "cli_test_support.h"
@@ -10,10 +13,30 @@ namespace {
 const std::string kContentType = "processing\\deinterlacing\\contentType";  // auto|film|video
 const std::string kDebandLevel = "processing\\artifactRemoval\\debandLevel";  // 0..2
 
+mode_t ModeOf(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 07777;
+}
+
 TEST_F(CliTest, HistoryListsEachRevisionWithWhatItChanged) {
-  ASSERT_EQ(Tool({"set", kDebandLevel, "2"}).code, 0);     // 2
-  ASSERT_EQ(Tool({"set", kContentType, "film"}).code, 0);  // 3
-  ASSERT_EQ(Tool({"set", kDebandLevel, "1"}).code, 0);     // 4
+  // A umask that takes nothing away: the history is private all the same.
+  const mode_t umaskBefore = ::umask(0);
+  const int first = Tool({"set", kDebandLevel, "2"}).code;     // 2
+  const int second = Tool({"set", kContentType, "film"}).code;  // 3
+  const int third = Tool({"set", kDebandLevel, "1"}).code;     // 4
+  ::umask(umaskBefore);
+  ASSERT_EQ(first, 0);
+  ASSERT_EQ(second, 0);
+  ASSERT_EQ(third, 0);
+  const fs::path history = DefaultSettingsFile().string() + ".history";
+  EXPECT_EQ(ModeOf(history), 0700u);
+  std::vector<std::string> kept;
+  for (const fs::directory_entry& e : fs::directory_iterator(history)) {
+    kept.push_back(e.path().filename().string());
+    EXPECT_EQ(ModeOf(e.path()), 0600u) << e.path();
+  }
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"2.ocfg", "3.ocfg"}));
 
   Result r = Tool({"history", "--json"});
   ASSERT_EQ(r.code, 0) << r;
