@@ -56,6 +56,8 @@ TEST_F(CliTest, ProfileNamesThatRulesCouldNotTellApartAreRefused) {
        "artifactRemoval (\"artifact removal\"), enhancements (\"image enhancements\"), zoomControl (\"zoom control\")."},
       {{"create-group", "processing", "Movies"}, "\"Movies\" is not a page of \"processing\""},
       {{"create-group", "rendering", "windowedTweaks"}, "\"windowedTweaks\" is not a page of \"rendering\""},
+      {{"create-group", "processing", "enhancements", "image enhancements"},
+       "The page \"enhancements\" is named twice; a group gathers each page once."},
       {{"create-group", "processing\\deinterlacing", "contentType"}, "holds no page that a profile group can gather"},
   };
   for (const Case& c : cases) {

@@ -142,6 +142,13 @@ Json CreateGroup(Session& s, const Json& args) {
     if (!page) NotAPage(folder, p, gatherable);
     p = page->id;
   }
+  // A page named twice (perhaps once by id and once by its display name) would stand
+  // twice in the group's id and gather nothing more.
+  for (size_t i = 0; i < pages.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      if (pages[i] == pages[j]) Refuse("The page " + Quote(pages[i]) + " is named twice; a group gathers each page once.");
+    }
+  }
   std::string joined;
   for (const std::string& p : pages) joined += (joined.empty() ? "" : "|") + p;
   Text ids = FromUtf8(joined), n = FromUtf8(name), fp = FromUtf8(first);
