@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "orlSettings.h"
 #include "platform/env.h"
 #include "settings/appliance_mode.h"
@@ -94,14 +95,4 @@ BENCHMARK(BM_DiffPass)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillis
 }  // namespace
 }  // namespace orl
 
-int main(int argc, char** argv) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("orl-factory-bench-" + std::to_string(orl::Env::Default()->Random()));
-  std::filesystem::create_directories(dir);
-  setenv("ORL_REGISTRY_ROOT", (dir / "registry").c_str(), 1);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(dir);
-  return 0;
-}
+int main(int argc, char** argv) { return orl::bench::RunBenchmarks(argc, argv, {}, "orl-factory-bench-"); }

@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "displays/pnp_vendors.h"
 #include "orlSettings.h"
 #include "services/update_database.h"
@@ -156,39 +157,12 @@ BENCHMARK(BM_EdidVendorHashMapPeer);
 BENCHMARK(BM_UpdateDatabaseClaimedCount);
 BENCHMARK(BM_UpdateDatabaseCopyFloor);
 
-// Prints each measured reader's time over its baseline's once all ran (medians when
-// repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration && r.aggregate_name != "median") continue;
-      ns_[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const char* pairs[][3] = {{"BM_PnpSearch", "BM_PnpHashMapPeer", "vendor search / hash-map lookup"},
-                              {"BM_DecodeEdidExport", "BM_EdidVendorHashMapPeer", "EDID decode / one hash-map lookup"},
-                              {"BM_UpdateDatabaseClaimedCount", "BM_UpdateDatabaseCopyFloor",
-                               "update database, 65,535 claimed / copy of its bytes"}};
-    for (const auto& p : pairs) {
-      if (ns_.count(p[0]) && ns_.count(p[1]) && ns_[p[1]] > 0)
-        std::printf("ratio %-52s %10.1f\n", p[2], ns_[p[0]] / ns_[p[1]]);
-    }
-  }
-
- private:
-  std::map<std::string, double> ns_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return orl::bench::RunBenchmarks(
+      argc, argv,
+      {{"BM_PnpSearch", "BM_PnpHashMapPeer", "vendor search / hash-map lookup"},
+       {"BM_DecodeEdidExport", "BM_EdidVendorHashMapPeer", "EDID decode / one hash-map lookup"},
+       {"BM_UpdateDatabaseClaimedCount", "BM_UpdateDatabaseCopyFloor", "update database, 65,535 claimed / copy of its bytes"}});
 }

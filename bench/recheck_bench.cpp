@@ -4,7 +4,7 @@
 //
 // Floor, measured in the same run: the same 50 x 19 conditions written as compiled C++
 // over the same host arrays (numbers, booleans, a case-insensitive text comparison).
-// The counter "ratio_to_floor" is the re-check's time over the floor's.
+// The last line printed, "ratio re-check / compiled conditions", is the re-check's time over the floor's.
 //
 //   cmake -S . -B /tmp/build-bench -G Ninja -DORL_BENCH=ON -DORL_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 //   cmake --build /tmp/build-bench --target bench_recheck_bench
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "orlSettings.h"
 #include "library/host_handle.h"
 #include "settings/folder.h"
@@ -85,7 +86,6 @@ struct Tree {
   ~Tree() { orlSettings_Final(&handle); }
 };
 
-double g_recheckNs = 0, g_floorNs = 0;
 
 void BM_RecheckProfiles(benchmark::State& state) {
   Tree tree;
@@ -134,32 +134,9 @@ void BM_CompiledFloor(benchmark::State& state) {
 BENCHMARK(BM_RecheckProfiles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompiledFloor)->Unit(benchmark::kMicrosecond);
 
-// Prints the ratio of the two after both ran.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration && r.aggregate_name != "median") continue;
-      const std::string name = r.benchmark_name();
-      const double ns = r.GetAdjustedRealTime();
-      if (name.rfind("BM_RecheckProfiles", 0) == 0) g_recheckNs = ns;
-      if (name.rfind("BM_CompiledFloor", 0) == 0) g_floorNs = ns;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (g_recheckNs > 0 && g_floorNs > 0)
-      std::printf("ratio_to_floor (re-check / compiled conditions): %.1f\n", g_recheckNs / g_floorNs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return orl::bench::RunBenchmarks(argc, argv,
+                                   {{"BM_RecheckProfiles", "BM_CompiledFloor", "re-check / compiled conditions"}});
 }

@@ -28,6 +28,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "bench/bench_main.h"
 #include "displays/device_folders.h"
 #include "orlSettings.h"
 #include "platform/env.h"
@@ -40,7 +41,8 @@
 namespace orl {
 namespace {
 
-std::filesystem::path g_dir;
+// The run's scratch folder (settings files; the registry stand-in is below it).
+const std::filesystem::path& g_dir = bench::ScratchDir();
 
 WideString SettingsFile() { return (g_dir / "settings.bin").u16string(); }
 const orlChar* Host(const WideString& s) { return reinterpret_cast<const orlChar*>(s.c_str()); }
@@ -324,13 +326,4 @@ BENCHMARK(BM_Export)
 }  // namespace
 }  // namespace orl
 
-int main(int argc, char** argv) {
-  orl::g_dir = std::filesystem::temp_directory_path() / ("orl-store-bench-" + std::to_string(orl::Env::Default()->Random()));
-  std::filesystem::create_directories(orl::g_dir);
-  setenv("ORL_REGISTRY_ROOT", (orl::g_dir / "registry").c_str(), 1);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(orl::g_dir);
-  return 0;
-}
+int main(int argc, char** argv) { return orl::bench::RunBenchmarks(argc, argv, {}, "orl-store-bench-"); }
