@@ -12,4 +12,9 @@ namespace orl {
 // URL.
 bool SameOrigin(const std::string& a, const std::string& b);
 
+// A reference (a redirect's Location: absolute, "//host/...", "/path", "name", "?query")
+// resolved against the absolute URL base, with "." and ".." segments removed (RFC 3986,
+// section 5.2). Empty when base has no "scheme://".
+std::string ResolveUrl(const std::string& base, const std::string& reference);
+
 }  // namespace orl

@@ -17,8 +17,9 @@ if(WIN32)
 endif()
 # A services run whose cases needing libcrypto and 7-Zip were skipped for want of them
 # reports as skipped, not passed.
+# A download that does not stop (an endless body) fails the run instead of holding it.
 if(TEST services)
-  set_tests_properties(services PROPERTIES SKIP_RETURN_CODE 77)
+  set_tests_properties(services PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 400)
 endif()
 # docs/CONFIGURATION.md names every environment variable and registry value the sources use.
 if(NOT WIN32)

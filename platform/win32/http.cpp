@@ -1,37 +1,21 @@
-// HTTP form posts through the Windows HTTP services (WinHTTP). The download through the
-// Windows internet functions is in http_download.cpp: the two headers cannot share a file.
-// Digest challenges that WinHTTP leaves unanswered are answered by http_digest.cpp.
+// HTTP form posts through the Windows HTTP services (WinHTTP); the downloads are in
+// http_download.cpp. Digest challenges that WinHTTP leaves unanswered are answered by
+// http_digest.cpp.
 #include <windows.h>
 #include <winhttp.h>
 
 #include "platform/win32/http_digest.h"
 #include "platform/win32/win32_env.h"
+#include "platform/win32/winhttp_request.h"
 
 namespace orl {
 
 namespace {
 
+using win32::HttpHandle;
+using win32::Wide;
+
 constexpr int kTimeoutMs = 60000;
-
-class Handle {
- public:
-  explicit Handle(HINTERNET h = nullptr) : h_(h) {}
-  ~Handle() {
-    if (h_) WinHttpCloseHandle(h_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HINTERNET get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
-
- private:
-  HINTERNET h_;
-};
-
-std::wstring Wide(const std::string& utf8) {
-  WideString w = Utf8ToWide(utf8);
-  return std::wstring(w.begin(), w.end());
-}
 
 // A quoted parameter of Content-Disposition; quotes and line breaks are percent-escaped
 // as browsers do, so a name cannot end the header early.
@@ -132,35 +116,16 @@ DWORD StatusCode(HINTERNET request) {
 HttpResult Win32Env::HttpPostForm(const std::string& url, const std::vector<FormField>& fields,
                                   const std::string& user, const std::string& password) {
   HttpResult result;
-  std::wstring wurl = Wide(url);
-  URL_COMPONENTS parts{};
-  parts.dwStructSize = sizeof(parts);
-  parts.dwHostNameLength = DWORD(-1);
-  parts.dwUrlPathLength = DWORD(-1);
-  parts.dwExtraInfoLength = DWORD(-1);
-  if (!WinHttpCrackUrl(wurl.c_str(), DWORD(wurl.size()), 0, &parts)) return result;
-  std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-  std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
-  if (parts.lpszExtraInfo) path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-  if (path.empty()) path = L"/";
-
-  Handle session(WinHttpOpen(L"orlSettings", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                             WINHTTP_NO_PROXY_BYPASS, 0));
+  HttpHandle session(WinHttpOpen(L"orlSettings", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                 WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) return result;
   WinHttpSetTimeouts(session.get(), 0, kTimeoutMs, kTimeoutMs, kTimeoutMs);
-  Handle connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
-  if (!connection) return result;
-  DWORD flags = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
-  Handle request(WinHttpOpenRequest(connection.get(), L"POST", path.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                    WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
-  if (!request) return result;
   // No redirect is followed: a body (with a password's answer, a support mail) must
   // never go on to a place the configuration does not name.
-  DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER, disable = WINHTTP_DISABLE_REDIRECTS;
-  bool noRedirects = WinHttpSetOption(request.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
-  noRedirects = WinHttpSetOption(request.get(), WINHTTP_OPTION_DISABLE_FEATURE, &disable, sizeof disable) ||
-                noRedirects;
-  if (!noRedirects) return result;
+  win32::HttpRequest opened;
+  if (!win32::OpenHttpRequest(session.get(), url, L"POST", &opened)) return result;
+  const HttpHandle& request = opened.request;
+  const std::wstring& path = opened.path;
 
   std::string boundary = Boundary(fields);
   Bytes body = MultipartBody(fields, boundary);

@@ -1,79 +1,82 @@
-// File downloads through the Windows internet functions (WinINet).
+// File downloads through the Windows HTTP services (WinHTTP), as the form posts. A body
+// that is refused (past the bound, past the deadline, a failed write) ends the request at
+// once: closing a WinHTTP request drops its connection without reading the rest, where
+// the internet functions' close reads on for as long as data keeps arriving (under Wine
+// an endless body held it without end).
 #include <windows.h>
-#include <wininet.h>
+#include <winhttp.h>
 
 #include "platform/url_origin.h"
 #include "platform/win32/win32_env.h"
 #include "platform/win32/win32_files.h"
+#include "platform/win32/winhttp_request.h"
 
 namespace orl {
 
 namespace {
 
+using win32::HttpHandle;
+
 constexpr DWORD kBlock = 256 * 1024;
-constexpr DWORD kTimeoutMs = 60000;
-
-struct InternetHandle {
-  HINTERNET h;
-  explicit InternetHandle(HINTERNET x) : h(x) {}
-  ~InternetHandle() {
-    if (h) InternetCloseHandle(h);
-  }
-};
-
-// Reads until the block is full or the response has ended. False on a read error and once
-// the download's deadline (on Env::Current()->NowMillis()) has passed; each read asks for
-// what has arrived, so that a trickle cannot hold one read for long.
-bool ReadBlock(HINTERNET url, char* block, DWORD* filled, uint64_t deadline) {
-  *filled = 0;
-  while (*filled < kBlock) {
-    if (Env::Current()->NowMillis() >= deadline) return false;
-    DWORD available = 0;
-    if (!InternetQueryDataAvailable(url, &available, 0, 0)) return false;
-    if (available == 0) break;
-    DWORD read = 0;
-    DWORD room = kBlock - *filled;
-    if (!InternetReadFile(url, block + *filled, available < room ? available : room, &read)) return false;
-    if (read == 0) break;
-    *filled += read;
-  }
-  return true;
-}
+// Connecting, and each wait for the next bytes (the rate floor).
+constexpr int kTimeoutMs = 60000;
+// The longest Location header taken.
+constexpr DWORD kMaxLocationBytes = 16 * 1024;
 
 bool IsRedirect(DWORD status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+DWORD StatusCode(HINTERNET request) {
+  DWORD status = 0, size = sizeof(status);
+  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
+                           &status, &size, WINHTTP_NO_HEADER_INDEX))
+    return 0;
+  return status;
+}
+
 // The redirect's target as an absolute URL (a relative Location resolved against the
 // URL asked for); empty when there is none.
 std::string RedirectTarget(HINTERNET request, const std::string& current) {
-  std::wstring location(2048, L'\0');
-  DWORD size = DWORD(location.size() * sizeof(wchar_t));
-  if (!HttpQueryInfoW(request, HTTP_QUERY_LOCATION, location.data(), &size, nullptr)) return {};
-  location.resize(size / sizeof(wchar_t));
-  WideString base = Utf8ToWide(current);
-  std::wstring combined(4096, L'\0');
-  DWORD length = DWORD(combined.size());
-  if (!InternetCombineUrlW(reinterpret_cast<const wchar_t*>(base.c_str()), location.c_str(), combined.data(), &length,
-                           ICU_NO_ENCODE))
+  DWORD size = 0;
+  WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
+                      WINHTTP_NO_HEADER_INDEX);
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0 || size > kMaxLocationBytes) return {};
+  std::wstring location(size / sizeof(wchar_t) + 1, L'\0');
+  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, location.data(), &size,
+                           WINHTTP_NO_HEADER_INDEX))
     return {};
-  combined.resize(length);
-  return WideToUtf8(WideString(combined.begin(), combined.end()));
+  location.resize(size / sizeof(wchar_t));
+  return ResolveUrl(current, WideToUtf8(WideString(location.begin(), location.end())));
 }
 
-// Copies the body to the file in blocks; false on a read or write error, past the
-// deadline, or when it runs past maxBytes (longer than any real file of its kind).
+// Copies the body to the file in blocks of kBlock. Each read takes what has arrived
+// (the wait for it bounded by the receive time-out), so that a trickle cannot hold one
+// read for long. False on a read or write error, once the deadline (on
+// Env::Current()->NowMillis()) has passed, and as soon as the bytes received run past
+// maxBytes (longer than any real file of its kind): nothing more is read.
 bool CopyBody(HINTERNET request, HANDLE file, uint64_t maxBytes, uint64_t deadline, uint64_t* total) {
   std::string block(kBlock, '\0');
-  for (;;) {
-    DWORD filled = 0;
-    if (!ReadBlock(request, block.data(), &filled, deadline)) return false;
-    if (filled == 0) return true;
-    if (filled > maxBytes - *total) return false;
-    *total += filled;
+  DWORD filled = 0;
+  auto flush = [&] {
     DWORD written = 0;
-    if (!WriteFile(file, block.data(), filled, &written, nullptr) || written != filled) return false;
-    if (filled < kBlock) return true;
+    bool ok = filled == 0 || (WriteFile(file, block.data(), filled, &written, nullptr) && written == filled);
+    filled = 0;
+    return ok;
+  };
+  for (;;) {
+    if (Env::Current()->NowMillis() >= deadline) return false;
+    DWORD available = 0;
+    if (!WinHttpQueryDataAvailable(request, &available)) return false;
+    if (available == 0) return flush();  // the end of the body
+    DWORD room = kBlock - filled;
+    DWORD read = 0;
+    if (!WinHttpReadData(request, block.data() + filled, available < room ? available : room, &read)) return false;
+    if (read == 0) return flush();
+    if (read > maxBytes - *total) return false;
+    *total += read;
+    filled += read;
+    if (filled == kBlock && !flush()) return false;
   }
 }
 
@@ -89,31 +92,29 @@ bool Win32Env::HttpDownload(const std::string& url, const WideString& path, uint
   uint64_t total = 0;
   const uint64_t deadline = Env::Current()->NowMillis() + kMaxDownloadMillis;
   {
-    InternetHandle inet(InternetOpenW(L"TarnUpdate", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-    if (inet.h) {
-      DWORD timeout = kTimeoutMs;
-      InternetSetOptionW(inet.h, INTERNET_OPTION_CONNECT_TIMEOUT, &timeout, sizeof(timeout));
-      InternetSetOptionW(inet.h, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof(timeout));
+    HttpHandle session(WinHttpOpen(L"TarnUpdate", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                   WINHTTP_NO_PROXY_BYPASS, 0));
+    if (session) {
+      WinHttpSetTimeouts(session.get(), 0, kTimeoutMs, kTimeoutMs, kTimeoutMs);
+      // Always from the server, never from a cache on the way.
+      static const wchar_t kNoCache[] = L"Cache-Control: no-cache\r\nPragma: no-cache\r\n";
       // Redirects are judged here: followed only while they stay with the service asked.
       std::string current = url;
       for (int hop = 0; hop <= kMaxHttpRedirects; ++hop) {
-        WideString w = Utf8ToWide(current);
-        InternetHandle request(InternetOpenUrlW(inet.h, reinterpret_cast<const wchar_t*>(w.c_str()), nullptr, 0,
-                                                INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
-                                                    INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_NO_UI |
-                                                    INTERNET_FLAG_NO_AUTO_REDIRECT,
-                                                0));
-        DWORD status = 0, size = sizeof(status);
-        if (!request.h ||
-            !HttpQueryInfoW(request.h, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr))
+        win32::HttpRequest opened;
+        if (!win32::OpenHttpRequest(session.get(), current, L"GET", &opened)) break;
+        HINTERNET request = opened.request.get();
+        if (!WinHttpSendRequest(request, kNoCache, DWORD(-1), WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+            !WinHttpReceiveResponse(request, nullptr))
           break;
+        DWORD status = StatusCode(request);
         if (IsRedirect(status)) {
-          std::string next = RedirectTarget(request.h, current);
+          std::string next = RedirectTarget(request, current);
           if (next.empty() || !SameOrigin(url, next)) break;
           current = next;
           continue;
         }
-        if (status == 200) ok = CopyBody(request.h, file, maxBytes, deadline, &total);
+        if (status == 200) ok = CopyBody(request, file, maxBytes, deadline, &total);
         break;
       }
     }

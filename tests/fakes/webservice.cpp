@@ -89,6 +89,13 @@ void FakeWebService::SetTrickle(const std::string& path, size_t bytesPerSend, un
   std::lock_guard<std::mutex> l(mutex_);
   trickles_[path] = {bytesPerSend, pauseMs};
 }
+void FakeWebService::SetChunked(const std::string& path, bool endless) {
+  std::lock_guard<std::mutex> l(mutex_);
+  chunked_[path] = endless;
+}
+uint64_t FakeWebService::BodyBytesSent(const std::string& path) const {
+  return server_->BodyBytesSent("/" + path);
+}
 void FakeWebService::SetFixedAnswer(const std::string& path, const std::string& body) {
   std::lock_guard<std::mutex> l(mutex_);
   fixedAnswers_[path] = body;
@@ -188,6 +195,11 @@ HttpResponse FakeWebService::Handle(const HttpRequest& req) {
       if (trickle != trickles_.end()) {
         res.trickleBytes = trickle->second.first;
         res.trickleMs = trickle->second.second;
+      }
+      auto chunked = chunked_.find(r.path);
+      if (chunked != chunked_.end()) {
+        res.chunked = true;
+        res.endless = chunked->second;
       }
     }
     return res;

@@ -56,6 +56,12 @@ class FakeWebService {
   void RemoveFile(const std::string& path);
   // Serves the file at path bytesPerSend at a time, pauseMs of real time apart.
   void SetTrickle(const std::string& path, size_t bytesPerSend, unsigned pauseMs);
+  // Serves the file at path chunked, without a length; endless: the file over and over
+  // without end, until the client goes away.
+  void SetChunked(const std::string& path, bool endless);
+  // The bytes of bodies sent in answer to path (chunk framing included), counted once
+  // each answer has ended: how much a client took before it went away.
+  uint64_t BodyBytesSent(const std::string& path) const;
   // Makes an authorized form path answer body whatever was sent (malformed answers).
   void SetFixedAnswer(const std::string& path, const std::string& body);
   // Makes path (a download, or an authorized form post) answer with a redirect: the
@@ -87,6 +93,7 @@ class FakeWebService {
   std::string dbUser_, dbPassword_, mailUser_, mailPassword_;
   std::map<std::string, std::string> files_, fixedAnswers_;
   std::map<std::string, std::pair<size_t, unsigned>> trickles_;
+  std::map<std::string, bool> chunked_;  // path -> endless
   std::map<std::string, std::pair<int, std::string>> redirects_;
   struct AssistRecord {
     std::string date, key1, key2;

@@ -15,6 +15,7 @@ using SocketLength = socklen_t;
 
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace orl::fakes {
@@ -24,6 +25,7 @@ namespace {
 #ifdef _WIN32
 using Socket = SOCKET;
 constexpr Socket kNoSocket = INVALID_SOCKET;
+constexpr int kSendFlags = 0;
 void CloseSocket(Socket s) { closesocket(s); }
 void NetworkStartup() {
   static bool started = [] {
@@ -35,27 +37,33 @@ void NetworkStartup() {
 #else
 using Socket = int;
 constexpr Socket kNoSocket = -1;
+// A client that went away ends a send with an error, never with SIGPIPE.
+constexpr int kSendFlags = MSG_NOSIGNAL;
 void CloseSocket(Socket s) { close(s); }
 void NetworkStartup() {}
 #endif
 
-// A stalled client must not hold the server (and the test) for ever.
-void SetReceiveTimeout(Socket s, int seconds) {
+// A stalled client must not hold the server (and the test) for ever, neither by
+// sending nothing nor by reading nothing.
+void SetTimeouts(Socket s, int seconds) {
 #ifdef _WIN32
   DWORD ms = DWORD(seconds) * 1000;
   setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof(ms));
+  setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof(ms));
 #else
   timeval tv{seconds, 0};
   setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+  setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
 #endif
 }
 
-bool SendAll(Socket s, const std::string& data) {
+bool SendAll(Socket s, const std::string& data, uint64_t* counted = nullptr) {
   size_t sent = 0;
   while (sent < data.size()) {
-    int n = send(s, data.data() + sent, int(data.size() - sent), 0);
+    int n = send(s, data.data() + sent, int(data.size() - sent), kSendFlags);
     if (n <= 0) return false;
     sent += size_t(n);
+    if (counted) *counted += uint64_t(n);
   }
   return true;
 }
@@ -196,6 +204,12 @@ void LoopbackHttpServer::Stop() {
   listener_ = -1;
 }
 
+uint64_t LoopbackHttpServer::BodyBytesSent(const std::string& target) const {
+  std::lock_guard<std::mutex> hold(sentLock_);
+  auto it = sent_.find(target);
+  return it == sent_.end() ? 0 : it->second;
+}
+
 void LoopbackHttpServer::Serve() {
   while (!stopping_) {
     Socket c = accept(Socket(listener_), nullptr, nullptr);
@@ -210,7 +224,7 @@ void LoopbackHttpServer::Serve() {
 
 void LoopbackHttpServer::ServeConnection(intptr_t socket) {
   Socket s = Socket(socket);
-  SetReceiveTimeout(s, 10);
+  SetTimeouts(s, 10);
   Reader reader(s);
   HttpRequest req;
   HttpResponse res;
@@ -220,17 +234,39 @@ void LoopbackHttpServer::ServeConnection(intptr_t socket) {
     res = handler_(req);
   }
   std::string head = "HTTP/1.1 " + std::to_string(res.status) + " " + Reason(res.status) + "\r\n";
-  head += "Content-Length: " + std::to_string(res.body.size()) + "\r\nConnection: close\r\n";
+  head += res.chunked ? std::string("Transfer-Encoding: chunked\r\n")
+                      : "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
+  head += "Connection: close\r\n";
   for (const auto& [name, value] : res.headers) head += name + ": " + value + "\r\n";
   head += "\r\n";
-  if (res.trickleBytes == 0 || req.method == "HEAD") {
-    SendAll(s, head + (req.method == "HEAD" ? std::string() : res.body));
+  uint64_t bodyBytes = 0;
+  if (req.method == "HEAD") {
+    SendAll(s, head);
+  } else if (res.chunked) {
+    bool sent = SendAll(s, head);
+    size_t step = res.trickleBytes ? res.trickleBytes : res.body.size();
+    do {
+      for (size_t at = 0; sent && at < res.body.size() && !stopping_; at += step) {
+        if (res.trickleBytes) std::this_thread::sleep_for(std::chrono::milliseconds(res.trickleMs));
+        std::string piece = res.body.substr(at, step);
+        char size[24];
+        std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+        sent = SendAll(s, size + piece + "\r\n", &bodyBytes);
+      }
+    } while (sent && res.endless && !res.body.empty() && !stopping_);
+    if (sent && !stopping_) SendAll(s, "0\r\n\r\n");
+  } else if (res.trickleBytes == 0) {
+    if (SendAll(s, head)) SendAll(s, res.body, &bodyBytes);
   } else {
     bool sent = SendAll(s, head);
     for (size_t at = 0; sent && at < res.body.size() && !stopping_; at += res.trickleBytes) {
       std::this_thread::sleep_for(std::chrono::milliseconds(res.trickleMs));
-      sent = SendAll(s, res.body.substr(at, res.trickleBytes));
+      sent = SendAll(s, res.body.substr(at, res.trickleBytes), &bodyBytes);
     }
+  }
+  {
+    std::lock_guard<std::mutex> hold(sentLock_);
+    sent_[req.target] += bodyBytes;
   }
 #ifdef _WIN32
   shutdown(s, SD_SEND);

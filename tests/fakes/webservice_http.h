@@ -1,5 +1,6 @@
 // A minimal HTTP/1.1 server on 127.0.0.1 for the web service stand-in: one request per
-// connection ("Connection: close"), bodies by Content-Length or chunked, and the interim
+// connection ("Connection: close"), bodies (of requests and answers) by Content-Length or
+// chunked, and the interim
 // "100 Continue" for clients that wait for it. Requests are served one at a time on the
 // server's own thread.
 #pragma once
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -32,6 +34,10 @@ struct HttpResponse {
   // slow server), until it is sent, the client is gone or the server stops.
   size_t trickleBytes = 0;
   unsigned trickleMs = 0;
+  // The body goes out chunked, without a Content-Length; endless: the body again and
+  // again, one chunk each time, until the client is gone or the server stops.
+  bool chunked = false;
+  bool endless = false;
 };
 
 class LoopbackHttpServer {
@@ -48,6 +54,9 @@ class LoopbackHttpServer {
   // Stops serving and waits for the server's thread.
   void Stop();
   uint16_t port() const { return port_; }
+  // How many bytes of answer bodies to requests for target ("/tarnUpdate/x.dat") the
+  // server has sent, counted once each answer has ended.
+  uint64_t BodyBytesSent(const std::string& target) const;
 
  private:
   void Serve();
@@ -58,6 +67,8 @@ class LoopbackHttpServer {
   uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
   std::thread thread_;
+  mutable std::mutex sentLock_;
+  std::map<std::string, uint64_t> sent_;
 };
 
 }  // namespace orl::fakes

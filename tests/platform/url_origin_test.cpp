@@ -34,5 +34,24 @@ TEST(SameOrigin, SchemeHostAndPortMustAllAgree) {
   }
 }
 
+// A redirect's Location, resolved as browsers do (the examples of RFC 3986, 5.4).
+TEST(ResolveUrl, ReferencesResolveAgainstTheBase) {
+  const std::string base = "http://a/b/c/d;p?q";
+  struct Case {
+    const char* reference;
+    const char* resolved;
+  } cases[] = {
+      {"g", "http://a/b/c/g"},          {"./g", "http://a/b/c/g"},     {"g/", "http://a/b/c/g/"},
+      {"/g", "http://a/g"},             {"//g", "http://g"},           {"?y", "http://a/b/c/d;p?y"},
+      {"g?y", "http://a/b/c/g?y"},      {"#s", "http://a/b/c/d;p?q#s"}, {"", "http://a/b/c/d;p?q"},
+      {".", "http://a/b/c/"},           {"..", "http://a/b/"},         {"../g", "http://a/b/g"},
+      {"../../../g", "http://a/g"},     {"/./g", "http://a/g"},        {"g;x=1/../y", "http://a/b/c/y"},
+      {"https://x:8/y", "https://x:8/y"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolveUrl(base, c.reference), c.resolved) << c.reference;
+  EXPECT_EQ(ResolveUrl("http://h:81", "x.7z"), "http://h:81/x.7z");
+  EXPECT_EQ(ResolveUrl("not a url", "/x"), "");
+}
+
 }  // namespace
 }  // namespace orl

@@ -167,6 +167,43 @@ TEST_F(Download, FailuresLeaveTheTargetAsItWas) {
   EXPECT_EQ(testing::ReadFile(folder.path() / "db.dat")->size(), 300u * 1024 + 1);
 }
 
+// A body without a length is bounded as it arrives: one past the bound is refused, and
+// one without end is given up at the bound, its request closed, never read on.
+TEST_F(Download, AChunkedBodyIsBoundedAsItArrives) {
+  testing::WriteFile(folder.path() / "db.dat", "old");
+  Bytes data(300 * 1024 + 1, 'c');
+  service->SetFile("tarnUpdate/chunked.dat", data);
+  service->SetChunked("tarnUpdate/chunked.dat", false);
+  service->SetFile("tarnUpdate/endless.dat", Bytes(64 * 1024, 'e'));
+  service->SetChunked("tarnUpdate/endless.dat", true);
+  struct Case {
+    const char* what;
+    const char* path;
+    uint64_t bound;
+  } cases[] = {
+      {"one byte past the bound", "tarnUpdate/chunked.dat", 300 * 1024},
+      {"without end", "tarnUpdate/endless.dat", 1 << 20},
+  };
+  for (const Case& c : cases) {
+    uint64_t received = 7;
+    EXPECT_FALSE(env->HttpDownload(Url(c.path), folder.Wide("db.dat"), c.bound, &received)) << c.what;
+    EXPECT_EQ(received, 0u) << c.what;
+    EXPECT_EQ(testing::ReadFile(folder.path() / "db.dat"), "old") << c.what;
+    EXPECT_EQ(Entries(), std::vector<std::string>{"db.dat"}) << c.what;
+  }
+  // Within the bound it is the file.
+  uint64_t received = 0;
+  ASSERT_TRUE(env->HttpDownload(Url("tarnUpdate/chunked.dat"), folder.Wide("db.dat"), data.size(), &received));
+  EXPECT_EQ(received, data.size());
+  EXPECT_EQ(testing::ReadFile(folder.path() / "db.dat"), data);
+  // The endless body did run past the bound, and the client took no more than what the
+  // sockets between the two can hold once it had refused (a client that reads on while
+  // closing, as WinINet's close does, takes what it is sent for as long as it is sent).
+  const uint64_t sent = service->BodyBytesSent("tarnUpdate/endless.dat");
+  EXPECT_GT(sent, uint64_t(1) << 20);
+  EXPECT_LT(sent, uint64_t(64) << 20);
+}
+
 // The platform clock runs a minute ahead at every look, so the download's whole time
 // passes while the server still trickles its few bytes.
 class HurriedClock : public EnvWrapper {
