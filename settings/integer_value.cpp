@@ -3,11 +3,7 @@
 #include <string_view>
 
 #include "settings/number_text.h"
-#include "settings/default_settings.h"
-#include "settings/tree_changes.h"
-#include "settings/tree_record.h"
-#include "settings/value.h"
-#include "settings/value_props.h"
+#include "settings/value_kind.h"
 
 namespace orl {
 
@@ -47,20 +43,8 @@ bool IntegerValueDescriptor::InRange(int32_t value) const {
 TIIntegerValue::TIIntegerValue(const AnsiString& id, const AnsiString& name, const WideString& help,
                                const AnsiString& reserved, int32_t value, const AnsiString& range,
                                int32_t neutral, int32_t default_)
-    : TIValue(Ref<ValueDescriptor>(new IntegerValueDescriptor(id, name, help, reserved, range, neutral, default_))),
-      FValue(value) {}
-
-TIIntegerValue::TIIntegerValue(Ref<IntegerValueDescriptor> descriptor, int32_t value)
-    : TIValue(std::move(descriptor)), FValue(value) {}
-
-const AnsiString& TIIntegerValue::Type_() const {
-  static const AnsiString kind("integer");
-  return kind;
-}
-
-bool TIIntegerValue::QueryInterface(const Guid& iid) const {
-  return iid == IIntegerValue::kIID || TIValue::QueryInterface(iid);
-}
+    : TIValueKind(Ref<IntegerValueDescriptor>(new IntegerValueDescriptor(id, name, help, reserved, range, neutral, default_)),
+                  value) {}
 
 WideString TIIntegerValue::ValueAsText() const { return AnsiToWide(DecimalText(FValue)); }
 
@@ -68,56 +52,25 @@ bool TIIntegerValue::IsContinuousRange() const { return D().Range().find('|') ==
 
 bool TIIntegerValue::IsValidValue(int32_t value) const { return D().InRange(value); }
 
-bool TIIntegerValue::SetValue(int32_t value, int32_t reportToCallback) {
-  if (!IsValidValue(value)) return false;
-  if (reportToCallback == kReportAlways || value != FValue) {
-    FValue = value;
-    NoteValueChange(this);
-    Report(reportToCallback, &FValue, sizeof(FValue));
-  }
-  return true;
-}
+void TIIntegerValue::ReportValue(int32_t reportToCallback) const { Report(reportToCallback, &FValue, sizeof(FValue)); }
 
-bool TIIntegerValue::AssignValue(const IValue* value) {
-  if (!value || !value->IsKnown() || value->Type_() != Type_()) return false;
-  const IIntegerValue* source = As<IIntegerValue>(value);
-  if (!source) return false;
-  return SetValue(source->GetValue(), kReportNone);
-}
-
-Ref<IValue> TIIntegerValue::Duplicate() const {
-  return MakeRef<TIIntegerValue>(Ref<IntegerValueDescriptor>(const_cast<IntegerValueDescriptor*>(&D())), FValue);
-}
-
-Ref<IValue> TIIntegerValue::ReadShared(std::string_view recordHead, std::string_view props) {
-  return ReadSharedValue<TIIntegerValue, IntegerValueDescriptor, int32_t>(recordHead, props,
-                                               [](RecordReader& r, int32_t* v) { return r.Int32(v); });
-}
-
-bool TIIntegerValue::ImportProps(const Bytes& data) {
-  auto* d = static_cast<IntegerValueDescriptor*>(MutableDescriptor());
-  RecordReader r(data);
-  AnsiString range;
-  if (!(ReadPropsStart(r) && r.Int32(&FValue) && r.Text(&range))) return false;
-  d->SetRange(range);
-  return r.Int32(&d->neutral) && r.Int32(&d->default_) && r.AtEnd();
-}
-
-Bytes TIIntegerValue::ExportProps() const {
-  Bytes out;
-  ExportPropsTo(&out);
-  return out;
-}
+bool TIIntegerValue::ReadCurrent(RecordReader& r, int32_t* value) { return r.Int32(value); }
+void TIIntegerValue::WriteCurrent(RecordWriter& w, int32_t value) { w.Int32(value); }
 
 // The value's decimal text as UTF-16, written without a text of its own.
-void TIIntegerValue::ExportPropsTo(Bytes* out) const {
-  RecordWriter w(out);
+void TIIntegerValue::WriteAsText(RecordWriter& w) const {
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof digits, FValue).ptr;
   w.AsciiAsWide(std::string_view(digits, static_cast<size_t>(end - digits)));
-  w.Int32(1);
-  w.Int32(FValue);
-  AppendPropsTail(out);
+}
+
+bool TIIntegerValue::ImportProps(const Bytes& data) {
+  IntegerValueDescriptor* d = MutableD();
+  RecordReader r(data);
+  AnsiString range;
+  if (!(ReadPropsStart(r) && ReadCurrent(r, &FValue) && r.Text(&range))) return false;
+  d->SetRange(range);
+  return r.Int32(&d->neutral) && r.Int32(&d->default_) && r.AtEnd();
 }
 
 void TIIntegerValue::ExportPropsTail(Bytes* out) const {
@@ -127,5 +80,7 @@ void TIIntegerValue::ExportPropsTail(Bytes* out) const {
   w.Int32(d.neutral);
   w.Int32(d.default_);
 }
+
+template class TIValueKind<TIIntegerValue, IIntegerValue, IntegerValueDescriptor, int32_t>;
 
 }  // namespace orl

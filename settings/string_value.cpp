@@ -1,28 +1,12 @@
-#include "settings/default_settings.h"
-#include "settings/tree_changes.h"
-#include "settings/tree_record.h"
-#include "settings/value.h"
-#include "settings/value_props.h"
+#include "settings/value_kind.h"
 
 namespace orl {
 
 TIStringValue::TIStringValue(const AnsiString& id, const AnsiString& name, const WideString& help,
                              const AnsiString& reserved, const WideString& value, const WideString& range,
                              const WideString& neutral, const WideString& default_)
-    : TIValue(Ref<ValueDescriptor>(new StringValueDescriptor(id, name, help, reserved, range, neutral, default_))),
-      FValue(value) {}
-
-TIStringValue::TIStringValue(Ref<StringValueDescriptor> descriptor, const WideString& value)
-    : TIValue(std::move(descriptor)), FValue(value) {}
-
-const AnsiString& TIStringValue::Type_() const {
-  static const AnsiString kind("string");
-  return kind;
-}
-
-bool TIStringValue::QueryInterface(const Guid& iid) const {
-  return iid == IStringValue::kIID || TIValue::QueryInterface(iid);
-}
+    : TIValueKind(Ref<StringValueDescriptor>(new StringValueDescriptor(id, name, help, reserved, range, neutral, default_)),
+                  value) {}
 
 bool TIStringValue::IsValidValue(const WideString& value) const {
   const WideString& range = D().range;
@@ -37,51 +21,19 @@ bool TIStringValue::IsValidValue(const WideString& value) const {
   }
 }
 
-bool TIStringValue::SetValue(const WideString& value, int32_t reportToCallback) {
-  if (!IsValidValue(value)) return false;
-  if (reportToCallback == kReportAlways || value != FValue) {
-    FValue = value;
-    NoteValueChange(this);
-    Report(reportToCallback, FValue.data(), FValue.size() * sizeof(char16_t));
-  }
-  return true;
+void TIStringValue::ReportValue(int32_t reportToCallback) const {
+  Report(reportToCallback, FValue.data(), FValue.size() * sizeof(char16_t));
 }
 
-bool TIStringValue::AssignValue(const IValue* value) {
-  if (!value || !value->IsKnown() || value->Type_() != Type_()) return false;
-  const IStringValue* source = As<IStringValue>(value);
-  if (!source) return false;
-  return SetValue(source->GetValue(), kReportNone);
-}
-
-Ref<IValue> TIStringValue::Duplicate() const {
-  return MakeRef<TIStringValue>(Ref<StringValueDescriptor>(const_cast<StringValueDescriptor*>(&D())), FValue);
-}
-
-Ref<IValue> TIStringValue::ReadShared(std::string_view recordHead, std::string_view props) {
-  return ReadSharedValue<TIStringValue, StringValueDescriptor, WideString>(recordHead, props,
-                                               [](RecordReader& r, WideString* v) { return r.Wide(v); });
-}
+bool TIStringValue::ReadCurrent(RecordReader& r, WideString* value) { return r.Wide(value); }
+void TIStringValue::WriteCurrent(RecordWriter& w, const WideString& value) { w.Wide(value); }
+void TIStringValue::WriteAsText(RecordWriter& w) const { w.Wide(FValue); }
 
 bool TIStringValue::ImportProps(const Bytes& data) {
-  auto* d = static_cast<StringValueDescriptor*>(MutableDescriptor());
+  StringValueDescriptor* d = MutableD();
   RecordReader r(data);
-  return ReadPropsStart(r) && r.Wide(&FValue) && r.Wide(&d->range) &&
+  return ReadPropsStart(r) && ReadCurrent(r, &FValue) && r.Wide(&d->range) &&
          r.Wide(&d->neutral) && r.Wide(&d->default_) && r.AtEnd();
-}
-
-Bytes TIStringValue::ExportProps() const {
-  Bytes out;
-  ExportPropsTo(&out);
-  return out;
-}
-
-void TIStringValue::ExportPropsTo(Bytes* out) const {
-  RecordWriter w(out);
-  w.Wide(FValue);
-  w.Int32(1);
-  w.Wide(FValue);
-  AppendPropsTail(out);
 }
 
 void TIStringValue::ExportPropsTail(Bytes* out) const {
@@ -91,5 +43,7 @@ void TIStringValue::ExportPropsTail(Bytes* out) const {
   w.Wide(d.neutral);
   w.Wide(d.default_);
 }
+
+template class TIValueKind<TIStringValue, IStringValue, StringValueDescriptor, WideString>;
 
 }  // namespace orl

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "platform/text_types.h"
@@ -60,8 +61,10 @@ class IValue : public virtual IInterface {
   // unknown: the stored text.
   virtual WideString ValueAsText() const = 0;
   // Copies the current value from a known value of the same kind name (SetValue with
-  // kReportNone). False when the kinds differ, the source is unknown or none, or (string,
-  // integer) the source's value lies outside the own range. Unknown values: true, no-op.
+  // kReportNone); true when the value was taken. False, changing nothing, when the kinds
+  // differ, the source is unknown or none, or (string, integer) the source's value lies
+  // outside the own range: a boolean or byte string has no range, so it takes every value
+  // of its own kind. Unknown values: true, no-op.
   virtual bool AssignValue(const IValue* value) = 0;
   // The value record of the tree serialisation.
   virtual Bytes Export() const = 0;
@@ -220,146 +223,6 @@ class TIUnknownValue final : public TIValue {
   Bytes FProps;
 };
 
-class TIStringValue final : public TIValue, public IStringValue {
- public:
-  TIStringValue(const AnsiString& id, const AnsiString& name, const WideString& help,
-                const AnsiString& reserved, const WideString& value = {}, const WideString& range = {},
-                const WideString& neutral = {}, const WideString& default_ = {});
-  TIStringValue(Ref<StringValueDescriptor> descriptor, const WideString& value);
-
-  bool QueryInterface(const Guid& iid) const override;
-  bool IsKnown() const override { return true; }
-  const AnsiString& Type_() const override;
-  WideString ValueAsText() const override { return FValue; }
-  bool AssignValue(const IValue* value) override;
-  Ref<IValue> Duplicate() const override;
-  const Guid& GetMaxInterface() const override { return IStringValue::kIID; }
-  IStringValue* AsStringValue() const override { return const_cast<TIStringValue*>(this); }
-  // A value read from a record whose head (kind, id, name, help, reserved) and props
-  // after the current value are those of a default template value, sharing its
-  // descriptor; none when they are not, or the props do not read as ImportProps reads them.
-  static Ref<IValue> ReadShared(std::string_view recordHead, std::string_view props);
-  bool ImportProps(const Bytes& data) override;
-  Bytes ExportProps() const override;
-  void ExportPropsTo(Bytes* out) const override;
-  void ExportPropsTail(Bytes* out) const override;
-
-  const WideString& GetValue() const override { return FValue; }
-  const WideString& ValueRange() const override { return D().range; }
-  const WideString& NeutralValue() const override { return D().neutral; }
-  const WideString& DefaultValue() const override { return D().default_; }
-  bool IsValidValue(const WideString& value) const override;
-  bool SetValue(const WideString& value, int32_t reportToCallback) override;
-
- private:
-  const StringValueDescriptor& D() const { return static_cast<const StringValueDescriptor&>(*FDesc); }
-  WideString FValue;
-};
-
-class TIIntegerValue final : public TIValue, public IIntegerValue {
- public:
-  TIIntegerValue(const AnsiString& id, const AnsiString& name, const WideString& help,
-                 const AnsiString& reserved, int32_t value = 0, const AnsiString& range = {},
-                 int32_t neutral = 0, int32_t default_ = 0);
-  TIIntegerValue(Ref<IntegerValueDescriptor> descriptor, int32_t value);
-
-  bool QueryInterface(const Guid& iid) const override;
-  bool IsKnown() const override { return true; }
-  const AnsiString& Type_() const override;
-  WideString ValueAsText() const override;
-  bool AssignValue(const IValue* value) override;
-  Ref<IValue> Duplicate() const override;
-  const Guid& GetMaxInterface() const override { return IIntegerValue::kIID; }
-  IIntegerValue* AsIntegerValue() const override { return const_cast<TIIntegerValue*>(this); }
-  // A value read from a record whose head (kind, id, name, help, reserved) and props
-  // after the current value are those of a default template value, sharing its
-  // descriptor; none when they are not, or the props do not read as ImportProps reads them.
-  static Ref<IValue> ReadShared(std::string_view recordHead, std::string_view props);
-  bool ImportProps(const Bytes& data) override;
-  Bytes ExportProps() const override;
-  void ExportPropsTo(Bytes* out) const override;
-  void ExportPropsTail(Bytes* out) const override;
-
-  int32_t GetValue() const override { return FValue; }
-  const AnsiString& ValueRange() const override { return D().Range(); }
-  int32_t NeutralValue() const override { return D().neutral; }
-  int32_t DefaultValue() const override { return D().default_; }
-  bool IsContinuousRange() const override;
-  bool IsValidValue(int32_t value) const override;
-  bool SetValue(int32_t value, int32_t reportToCallback) override;
-
- private:
-  const IntegerValueDescriptor& D() const { return static_cast<const IntegerValueDescriptor&>(*FDesc); }
-  int32_t FValue;
-};
-
-class TIBooleanValue final : public TIValue, public IBooleanValue {
- public:
-  TIBooleanValue(const AnsiString& id, const AnsiString& name, const WideString& help,
-                 const AnsiString& reserved, bool value = false, int32_t neutral = 0, bool default_ = false);
-  TIBooleanValue(Ref<BooleanValueDescriptor> descriptor, bool value);
-
-  bool QueryInterface(const Guid& iid) const override;
-  bool IsKnown() const override { return true; }
-  const AnsiString& Type_() const override;
-  WideString ValueAsText() const override { return FValue ? u"+" : u"-"; }
-  bool AssignValue(const IValue* value) override;
-  Ref<IValue> Duplicate() const override;
-  const Guid& GetMaxInterface() const override { return IBooleanValue::kIID; }
-  IBooleanValue* AsBooleanValue() const override { return const_cast<TIBooleanValue*>(this); }
-  // A value read from a record whose head (kind, id, name, help, reserved) and props
-  // after the current value are those of a default template value, sharing its
-  // descriptor; none when they are not, or the props do not read as ImportProps reads them.
-  static Ref<IValue> ReadShared(std::string_view recordHead, std::string_view props);
-  bool ImportProps(const Bytes& data) override;
-  Bytes ExportProps() const override;
-  void ExportPropsTo(Bytes* out) const override;
-  void ExportPropsTail(Bytes* out) const override;
-
-  bool GetValue() const override { return FValue; }
-  int32_t NeutralValue() const override { return D().neutral; }
-  bool DefaultValue() const override { return D().default_; }
-  void SetValue(bool value, int32_t reportToCallback) override;
-
- private:
-  const BooleanValueDescriptor& D() const { return static_cast<const BooleanValueDescriptor&>(*FDesc); }
-  bool FValue;
-};
-
-class TIBinaryValue final : public TIValue, public IBinaryValue {
- public:
-  TIBinaryValue(const AnsiString& id, const AnsiString& name, const WideString& help,
-                const AnsiString& reserved, const Bytes& value = {}, const Bytes& neutral = {},
-                const Bytes& default_ = {});
-  TIBinaryValue(Ref<BinaryValueDescriptor> descriptor, const Bytes& value);
-
-  bool QueryInterface(const Guid& iid) const override;
-  bool IsKnown() const override { return true; }
-  const AnsiString& Type_() const override;
-  WideString ValueAsText() const override { return {}; }
-  bool AssignValue(const IValue* value) override;
-  Ref<IValue> Duplicate() const override;
-  const Guid& GetMaxInterface() const override { return IBinaryValue::kIID; }
-  IBinaryValue* AsBinaryValue() const override { return const_cast<TIBinaryValue*>(this); }
-  // A value read from a record whose head (kind, id, name, help, reserved) and props
-  // after the current value are those of a default template value, sharing its
-  // descriptor; none when they are not, or the props do not read as ImportProps reads them.
-  static Ref<IValue> ReadShared(std::string_view recordHead, std::string_view props);
-  bool ImportProps(const Bytes& data) override;
-  Bytes ExportProps() const override;
-  void ExportPropsTo(Bytes* out) const override;
-  void ExportPropsTail(Bytes* out) const override;
-
-  const Bytes& GetValue() const override { return FValue; }
-  const Bytes& NeutralValue() const override { return D().neutral; }
-  const Bytes& DefaultValue() const override { return D().default_; }
-  void SetValue(const Bytes& value, int32_t reportToCallback) override;
-
- private:
-  const BinaryValueDescriptor& D() const { return static_cast<const BinaryValueDescriptor&>(*FDesc); }
-  Bytes FValue;
-};
-
 // The value kinds answer As<> through their own virtual accessor.
 template <class I, I* (IValue::*Accessor)() const>
 struct ValueKindCast {
@@ -375,5 +238,200 @@ template <>
 struct FastCast<IBooleanValue> : ValueKindCast<IBooleanValue, &IValue::AsBooleanValue> {};
 template <>
 struct FastCast<IBinaryValue> : ValueKindCast<IBinaryValue, &IValue::AsBinaryValue> {};
+
+class RecordReader;
+class RecordWriter;
+
+// What the four known kinds share: a current value of type Current beside the shared
+// descriptor, the interface answers, Duplicate, AssignValue, SetValue with its report,
+// reading a record that shares a template descriptor, and the props record's frame (the
+// value as text, the props version 1, the current value, then the tail).
+//
+// Kind (the final class) supplies what differs:
+//   static constexpr char kKind[]                           the kind name
+//   static bool ReadCurrent(RecordReader&, Current*)        the current value's field
+//   static void WriteCurrent(RecordWriter&, const Current&)
+//   void WriteAsText(RecordWriter&) const                   the value-as-text field
+//   void ReportValue(int32_t reportToCallback) const        the callback's payload
+//   bool IsValidValue(CurrentArg) const                     the range (string, integer)
+// and its ImportProps, ExportPropsTail, NeutralValue, DefaultValue and ValueAsText.
+// Neither this part nor a kind adds a member beyond the current value: a value object is
+// TIValue's part, the kind interface's vtable pointer and the current value (the sizes in
+// docs/PERFORMANCE.md).
+// The shared calls inside go to the kind's own functions directly, not through the vtable.
+template <class Kind, class Interface, class KindDescriptor, class Current>
+class TIValueKind : public TIValue, public Interface {
+ public:
+  // How the interface passes the current value: numbers by value, texts by reference.
+  using CurrentArg = std::conditional_t<std::is_scalar_v<Current>, Current, const Current&>;
+  // What the interface's SetValue returns: bool for the kinds with a range, else void.
+  using SetResult = decltype(std::declval<Interface&>().SetValue(std::declval<CurrentArg>(), 0));
+
+  // Shares descriptor (Duplicate, the default tree's copies, records read against it).
+  TIValueKind(Ref<KindDescriptor> descriptor, CurrentArg value) : TIValue(std::move(descriptor)), FValue(value) {}
+
+  bool QueryInterface(const Guid& iid) const override { return iid == Interface::kIID || TIValue::QueryInterface(iid); }
+  bool IsKnown() const override { return true; }
+  const AnsiString& Type_() const override {
+    static const AnsiString kind(Kind::kKind);
+    return kind;
+  }
+  const Guid& GetMaxInterface() const override { return Interface::kIID; }
+  Ref<IValue> Duplicate() const override {
+    return MakeRef<Kind>(Ref<KindDescriptor>(const_cast<KindDescriptor*>(&D())), FValue);
+  }
+  // True when value's current value was taken; false when value is none, unknown or of
+  // another kind, or (string, integer) lies outside the own range.
+  bool AssignValue(const IValue* value) override {
+    if (!value || !value->IsKnown() || value->Type_() != TIValueKind::Type_()) return false;
+    const Interface* source = As<Interface>(value);
+    if (!source) return false;
+    if constexpr (kRanged) {
+      return TIValueKind::SetValue(source->GetValue(), kReportNone);
+    } else {
+      TIValueKind::SetValue(source->GetValue(), kReportNone);  // no range: every value of the kind is taken
+      return true;
+    }
+  }
+
+  CurrentArg GetValue() const override { return FValue; }
+  // Stores value and reports it per reportToCallback (see ReportMode). The kinds with a
+  // range (string, integer) return false, changing nothing, when value lies outside it.
+  SetResult SetValue(CurrentArg value, int32_t reportToCallback) override;
+
+  // A value read from a record whose head (kind, id, name, help, reserved) and props
+  // after the current value are those of a default template value, sharing its
+  // descriptor; none when they are not, or the props do not read as ImportProps reads them.
+  static Ref<IValue> ReadShared(std::string_view recordHead, std::string_view props);
+
+  Bytes ExportProps() const override {
+    Bytes out;
+    TIValueKind::ExportPropsTo(&out);
+    return out;
+  }
+  void ExportPropsTo(Bytes* out) const override;
+
+ protected:
+  ~TIValueKind() override = default;
+  const KindDescriptor& D() const { return static_cast<const KindDescriptor&>(*FDesc); }
+  // The own descriptor, for reading a props record (a private copy first when shared).
+  KindDescriptor* MutableD() { return static_cast<KindDescriptor*>(MutableDescriptor()); }
+
+  Current FValue;
+
+ private:
+  // The kinds whose SetValue can refuse a value.
+  static constexpr bool kRanged = std::is_same_v<SetResult, bool>;
+};
+
+class TIStringValue final : public TIValueKind<TIStringValue, IStringValue, StringValueDescriptor, WideString> {
+ public:
+  TIStringValue(const AnsiString& id, const AnsiString& name, const WideString& help,
+                const AnsiString& reserved, const WideString& value = {}, const WideString& range = {},
+                const WideString& neutral = {}, const WideString& default_ = {});
+  using TIValueKind::TIValueKind;
+
+  WideString ValueAsText() const override { return FValue; }
+  IStringValue* AsStringValue() const override { return const_cast<TIStringValue*>(this); }
+  bool ImportProps(const Bytes& data) override;
+  void ExportPropsTail(Bytes* out) const override;
+
+  const WideString& ValueRange() const override { return D().range; }
+  const WideString& NeutralValue() const override { return D().neutral; }
+  const WideString& DefaultValue() const override { return D().default_; }
+  bool IsValidValue(const WideString& value) const override;
+
+ private:
+  friend TIValueKind;
+  static constexpr char kKind[] = "string";
+  static bool ReadCurrent(RecordReader& r, WideString* value);
+  static void WriteCurrent(RecordWriter& w, const WideString& value);
+  void WriteAsText(RecordWriter& w) const;
+  void ReportValue(int32_t reportToCallback) const;
+};
+
+class TIIntegerValue final : public TIValueKind<TIIntegerValue, IIntegerValue, IntegerValueDescriptor, int32_t> {
+ public:
+  TIIntegerValue(const AnsiString& id, const AnsiString& name, const WideString& help,
+                 const AnsiString& reserved, int32_t value = 0, const AnsiString& range = {},
+                 int32_t neutral = 0, int32_t default_ = 0);
+  using TIValueKind::TIValueKind;
+
+  WideString ValueAsText() const override;
+  IIntegerValue* AsIntegerValue() const override { return const_cast<TIIntegerValue*>(this); }
+  bool ImportProps(const Bytes& data) override;
+  void ExportPropsTail(Bytes* out) const override;
+
+  const AnsiString& ValueRange() const override { return D().Range(); }
+  int32_t NeutralValue() const override { return D().neutral; }
+  int32_t DefaultValue() const override { return D().default_; }
+  bool IsContinuousRange() const override;
+  bool IsValidValue(int32_t value) const override;
+
+ private:
+  friend TIValueKind;
+  static constexpr char kKind[] = "integer";
+  static bool ReadCurrent(RecordReader& r, int32_t* value);
+  static void WriteCurrent(RecordWriter& w, int32_t value);
+  void WriteAsText(RecordWriter& w) const;
+  void ReportValue(int32_t reportToCallback) const;
+};
+
+class TIBooleanValue final : public TIValueKind<TIBooleanValue, IBooleanValue, BooleanValueDescriptor, bool> {
+ public:
+  TIBooleanValue(const AnsiString& id, const AnsiString& name, const WideString& help,
+                 const AnsiString& reserved, bool value = false, int32_t neutral = 0, bool default_ = false);
+  using TIValueKind::TIValueKind;
+
+  WideString ValueAsText() const override { return FValue ? u"+" : u"-"; }
+  IBooleanValue* AsBooleanValue() const override { return const_cast<TIBooleanValue*>(this); }
+  bool ImportProps(const Bytes& data) override;
+  void ExportPropsTail(Bytes* out) const override;
+
+  int32_t NeutralValue() const override { return D().neutral; }
+  bool DefaultValue() const override { return D().default_; }
+
+ private:
+  friend TIValueKind;
+  static constexpr char kKind[] = "boolean";
+  static bool ReadCurrent(RecordReader& r, bool* value);
+  static void WriteCurrent(RecordWriter& w, bool value);
+  void WriteAsText(RecordWriter& w) const;
+  void ReportValue(int32_t reportToCallback) const;
+};
+
+class TIBinaryValue final : public TIValueKind<TIBinaryValue, IBinaryValue, BinaryValueDescriptor, Bytes> {
+ public:
+  TIBinaryValue(const AnsiString& id, const AnsiString& name, const WideString& help,
+                const AnsiString& reserved, const Bytes& value = {}, const Bytes& neutral = {},
+                const Bytes& default_ = {});
+  using TIValueKind::TIValueKind;
+
+  WideString ValueAsText() const override { return {}; }
+  IBinaryValue* AsBinaryValue() const override { return const_cast<TIBinaryValue*>(this); }
+  bool ImportProps(const Bytes& data) override;
+  void ExportPropsTail(Bytes* out) const override;
+
+  const Bytes& NeutralValue() const override { return D().neutral; }
+  const Bytes& DefaultValue() const override { return D().default_; }
+
+ private:
+  friend TIValueKind;
+  static constexpr char kKind[] = "binary";
+  static bool ReadCurrent(RecordReader& r, Bytes* value);
+  static void WriteCurrent(RecordWriter& w, const Bytes& value);
+  void WriteAsText(RecordWriter& w) const;
+  void ReportValue(int32_t reportToCallback) const;
+};
+
+static_assert(sizeof(void*) != 8 || (sizeof(TIIntegerValue) == 48 && sizeof(TIBooleanValue) == 48),
+              "a value object holds its current value, the parent link and the descriptor only");
+
+// The shared part's out-of-line members (settings/value_kind.h) are built once, in each
+// kind's own file.
+extern template class TIValueKind<TIStringValue, IStringValue, StringValueDescriptor, WideString>;
+extern template class TIValueKind<TIIntegerValue, IIntegerValue, IntegerValueDescriptor, int32_t>;
+extern template class TIValueKind<TIBooleanValue, IBooleanValue, BooleanValueDescriptor, bool>;
+extern template class TIValueKind<TIBinaryValue, IBinaryValue, BinaryValueDescriptor, Bytes>;
 
 }  // namespace orl
