@@ -194,6 +194,46 @@ TEST(AssignValue, OnlyBetweenKnownValuesOfTheSameKind) {
   EXPECT_TRUE(unknownString->AssignValue(s.get()));
 }
 
+// Every kind answers whether the source's value was taken; a refused one leaves the
+// target's record as it was.
+TEST(AssignValue, SaysWhetherTheValueWasTakenForEveryKind) {
+  auto unknown = [](const AnsiString& kind) { return MakeRef<TIUnknownValue>(kind, "u", "u", u"", ""); };
+  struct Case {
+    const char* what;
+    Ref<IValue> target, source;
+    bool taken;
+  } cases[] = {
+      {"string in range", Str("s", u"a", u"a|b"), Str("t", u"b"), true},
+      {"string outside the range", Str("s", u"a", u"a|b"), Str("t", u"c"), false},
+      {"string from an integer", Str("s", u"1"), Int("t", 1), false},
+      {"string from an unknown string", Str("s", u"a"), unknown("string"), false},
+      {"integer in range", Int("i", 3, "0..10"), Int("j", 8), true},
+      {"integer equal to its own", Int("i", 3, "0..10"), Int("j", 3), true},
+      {"integer outside the range", Int("i", 3, "0..10"), Int("j", 50), false},
+      {"integer from a boolean", Int("i", 0), Bool("b", true), false},
+      {"boolean", Bool("b", false), Bool("c", true), true},
+      {"boolean equal to its own", Bool("b", true), Bool("c", true), true},
+      {"boolean from an integer", Bool("b", false), Int("i", 1), false},
+      {"boolean from an unknown boolean", Bool("b", false), unknown("boolean"), false},
+      {"boolean from none", Bool("b", false), nullptr, false},
+      {"binary", Bin("x", ""), Bin("y", "zz"), true},
+      {"binary from a string", Bin("x", ""), Str("s", u"zz"), false},
+      {"binary from an unknown binary", Bin("x", "a"), unknown("binary"), false},
+      {"binary from none", Bin("x", "a"), nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes before = c.target->Export();
+    EXPECT_EQ(c.target->AssignValue(c.source.get()), c.taken);
+    if (c.taken) {
+      EXPECT_EQ(c.target->ValueAsText(), c.source->ValueAsText());
+      if (auto* bin = As<IBinaryValue>(c.target)) EXPECT_EQ(bin->GetValue(), As<IBinaryValue>(c.source)->GetValue());
+    } else {
+      EXPECT_EQ(c.target->Export(), before);
+    }
+  }
+}
+
 TEST(Duplicate, CopiesEveryFieldAndIsUnattached) {
   auto page = Folder("page");
   auto n = MakeRef<TIIntegerValue>("id", "name", u"help", "res", 4, "0..9", -1, 2);
