@@ -5,6 +5,7 @@ command line's JSON errors, export and import, and requests the server must refu
 import fcntl
 import json
 import os
+import resource
 import shutil
 import signal
 import socket
@@ -617,6 +618,54 @@ class Exhaustion(unittest.TestCase):
                         c.sendall(request)  # and not a byte of the body
                         answer = answer_of(c, 1)
                     self.assertTrue(answer.startswith(b"HTTP/1.1 %d" % status), answer[:80])
+
+    def test_a_failed_accept_leaves_the_server_running(self):
+        """With no descriptor free for the next connection its accept fails (EMFILE);
+        the server goes on, and answers that client and later ones once one is free."""
+        with Server() as s:
+            pid = s.process.pid
+            limits = resource.prlimit(pid, resource.RLIMIT_NOFILE)
+
+            def descriptors():
+                fds = {}
+                for n in os.listdir("/proc/%d/fd" % pid):
+                    try:
+                        fds[int(n)] = os.readlink("/proc/%d/fd/%s" % (pid, n))
+                    except FileNotFoundError:
+                        pass
+                return fds
+
+            # Once the connection of the code exchange is closed, the listener is its only socket.
+            wait_until(lambda: sum(t.startswith("socket:") for t in descriptors().values()) == 1)
+            open_fds = set(descriptors())
+            lowest_free = min(set(range(len(open_fds) + 1)) - open_fds)
+
+            def pausing_after_a_failed_accept():
+                # The accept loop pauses 10 ms (clock_nanosleep, call 230 on x86-64)
+                # only after an accept that failed for want of descriptors or memory.
+                for task in os.listdir("/proc/%d/task" % pid):
+                    with open("/proc/%d/task/%s/syscall" % (pid, task)) as f:
+                        if f.read().split(" ")[0] == "230":
+                            return True
+                return False
+
+            resource.prlimit(pid, resource.RLIMIT_NOFILE, (lowest_free, limits[1]))
+            try:
+                c = socket.create_connection((s.host, s.port), timeout=5)
+                c.sendall(head_of(s, "GET", "/api/session"))
+                try:
+                    wait_until(lambda: s.process.poll() is not None or pausing_after_a_failed_accept())
+                except PermissionError:
+                    self.skipTest("the server's system calls cannot be read here")
+                if s.process.poll() is not None:
+                    self.fail("the server ended: %r" % s.process.stderr.read())
+            finally:
+                if s.process.poll() is None:
+                    resource.prlimit(pid, resource.RLIMIT_NOFILE, limits)
+            answer = answer_of(c, 5)
+            c.close()
+            self.assertTrue(answer.startswith(b"HTTP/1.1 200"), answer[:80])
+            self.assertEqual(s.api("session")[0], 200)
 
 
 class LockAndScratch(unittest.TestCase):
