@@ -92,8 +92,7 @@ bool Win32Env::HttpDownload(const std::string& url, const WideString& path, uint
   uint64_t total = 0;
   const uint64_t deadline = Env::Current()->NowMillis() + kMaxDownloadMillis;
   {
-    HttpHandle session(WinHttpOpen(L"TarnUpdate", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                   WINHTTP_NO_PROXY_BYPASS, 0));
+    HttpHandle session(win32::OpenSystemProxySession(L"TarnUpdate"));
     if (session) {
       WinHttpSetTimeouts(session.get(), 0, kTimeoutMs, kTimeoutMs, kTimeoutMs);
       // Always from the server, never from a cache on the way.

@@ -46,4 +46,12 @@ bool OpenHttpRequest(HINTERNET session, const std::string& url, const wchar_t* v
   return true;
 }
 
+HINTERNET OpenSystemProxySession(const wchar_t* agent) {
+  HINTERNET session =
+      WinHttpOpen(agent, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  if (!session)
+    session = WinHttpOpen(agent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  return session;
+}
+
 }  // namespace orl::win32

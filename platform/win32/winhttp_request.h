@@ -40,4 +40,9 @@ struct HttpRequest {
 };
 bool OpenHttpRequest(HINTERNET session, const std::string& url, const wchar_t* verb, HttpRequest* out);
 
+// A session that reaches the network the way the user's own programs do: through the
+// proxy set in the system's internet settings (automatic proxy, Windows 8.1 and later),
+// else through WinHTTP's own proxy setting where the system knows no automatic one.
+HINTERNET OpenSystemProxySession(const wchar_t* agent);
+
 }  // namespace orl::win32
