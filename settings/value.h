@@ -254,7 +254,9 @@ class RecordWriter;
 //   void WriteAsText(RecordWriter&) const                   the value-as-text field
 //   void ReportValue(int32_t reportToCallback) const        the callback's payload
 //   bool IsValidValue(CurrentArg) const                     the range (string, integer)
-// and its ImportProps, ExportPropsTail, NeutralValue, DefaultValue and ValueAsText.
+// and its ImportProps, ExportPropsTail, NeutralValue, DefaultValue and ValueAsText. The
+// field and payload functions are declared inline and defined in the kind's own file, the
+// only one that calls them, so that the shared members take them in place.
 // Neither this part nor a kind adds a member beyond the current value: a value object is
 // TIValue's part, the kind interface's vtable pointer and the current value (the sizes in
 // docs/PERFORMANCE.md).
@@ -344,10 +346,10 @@ class TIStringValue final : public TIValueKind<TIStringValue, IStringValue, Stri
  private:
   friend TIValueKind;
   static constexpr char kKind[] = "string";
-  static bool ReadCurrent(RecordReader& r, WideString* value);
-  static void WriteCurrent(RecordWriter& w, const WideString& value);
-  void WriteAsText(RecordWriter& w) const;
-  void ReportValue(int32_t reportToCallback) const;
+  inline static bool ReadCurrent(RecordReader& r, WideString* value);
+  inline static void WriteCurrent(RecordWriter& w, const WideString& value);
+  inline void WriteAsText(RecordWriter& w) const;
+  inline void ReportValue(int32_t reportToCallback) const;
 };
 
 class TIIntegerValue final : public TIValueKind<TIIntegerValue, IIntegerValue, IntegerValueDescriptor, int32_t> {
@@ -371,10 +373,10 @@ class TIIntegerValue final : public TIValueKind<TIIntegerValue, IIntegerValue, I
  private:
   friend TIValueKind;
   static constexpr char kKind[] = "integer";
-  static bool ReadCurrent(RecordReader& r, int32_t* value);
-  static void WriteCurrent(RecordWriter& w, int32_t value);
-  void WriteAsText(RecordWriter& w) const;
-  void ReportValue(int32_t reportToCallback) const;
+  inline static bool ReadCurrent(RecordReader& r, int32_t* value);
+  inline static void WriteCurrent(RecordWriter& w, int32_t value);
+  inline void WriteAsText(RecordWriter& w) const;
+  inline void ReportValue(int32_t reportToCallback) const;
 };
 
 class TIBooleanValue final : public TIValueKind<TIBooleanValue, IBooleanValue, BooleanValueDescriptor, bool> {
@@ -394,10 +396,10 @@ class TIBooleanValue final : public TIValueKind<TIBooleanValue, IBooleanValue, B
  private:
   friend TIValueKind;
   static constexpr char kKind[] = "boolean";
-  static bool ReadCurrent(RecordReader& r, bool* value);
-  static void WriteCurrent(RecordWriter& w, bool value);
-  void WriteAsText(RecordWriter& w) const;
-  void ReportValue(int32_t reportToCallback) const;
+  inline static bool ReadCurrent(RecordReader& r, bool* value);
+  inline static void WriteCurrent(RecordWriter& w, bool value);
+  inline void WriteAsText(RecordWriter& w) const;
+  inline void ReportValue(int32_t reportToCallback) const;
 };
 
 class TIBinaryValue final : public TIValueKind<TIBinaryValue, IBinaryValue, BinaryValueDescriptor, Bytes> {
@@ -418,10 +420,10 @@ class TIBinaryValue final : public TIValueKind<TIBinaryValue, IBinaryValue, Bina
  private:
   friend TIValueKind;
   static constexpr char kKind[] = "binary";
-  static bool ReadCurrent(RecordReader& r, Bytes* value);
-  static void WriteCurrent(RecordWriter& w, const Bytes& value);
-  void WriteAsText(RecordWriter& w) const;
-  void ReportValue(int32_t reportToCallback) const;
+  inline static bool ReadCurrent(RecordReader& r, Bytes* value);
+  inline static void WriteCurrent(RecordWriter& w, const Bytes& value);
+  inline void WriteAsText(RecordWriter& w) const;
+  inline void ReportValue(int32_t reportToCallback) const;
 };
 
 static_assert(sizeof(void*) != 8 || (sizeof(TIIntegerValue) == 48 && sizeof(TIBooleanValue) == 48),

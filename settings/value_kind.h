@@ -42,7 +42,11 @@ void TIValueKind<Kind, Interface, KindDescriptor, Current>::ExportPropsTo(Bytes*
   self.WriteAsText(w);
   w.Int32(1);
   Kind::WriteCurrent(w, FValue);
-  AppendPropsTail(out);
+  // The tail: the descriptor's kept bytes, else the kind's fields (a direct call).
+  if (FDesc->propsTail.empty())
+    self.ExportPropsTail(out);
+  else
+    out->append(FDesc->propsTail);
 }
 
 }  // namespace orl
