@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Windows tools that the Windows build's service tests run under Wine, from
 # Debian's own source packages: the libcrypto DLL (named libcrypto64.dll, as the engine
-# looks for it) with openssl.exe and the DLLs it needs, and the stand-alone 7za.exe.
+# looks for it) with openssl.exe and the DLL it needs, and the stand-alone 7za.exe.
 # The sources come through the ordinary apt client with a private apt state (source
 # lists made from the machine's own "deb" entries), so the system's apt configuration
-# is never touched. The results are kept in a cache folder keyed by the source
-# versions; a run that finds them done builds nothing.
+# is never touched. The results are kept in a cache folder keyed by the build recipe
+# and the source versions; a run that finds them done builds nothing.
+# Only what the tests and the engine use is built (see build_openssl and build_7zip),
+# at -O1: these are test tools, never shipped.
 #   wintools.sh           prints progress, and as its last line the folder of the tools;
 #                         on failure one sentence as its last line and a non-zero exit
 #   ORL_JOBS              parallel build jobs (default: number of cores)
@@ -22,6 +24,9 @@ fail() {  # fail SENTENCE: the reason as the last line, and a non-zero exit
   echo "wintools: $*"
   exit 1
 }
+# The time of each step, on the progress output (the cost of a cold build).
+step_start=$SECONDS
+took() { echo "wintools: $1 in $((SECONDS - step_start)) s" >&2; step_start=$SECONDS; }
 for tool in apt-get apt-cache dpkg-source make perl "$host-gcc" "$host-g++" "$host-strip"; do
   command -v "$tool" >/dev/null 2>&1 || fail "the Windows tools cannot be built: $tool is not installed (scripts/deps.sh installs it)."
 done
@@ -129,6 +134,7 @@ if [ $refresh -eq 1 ] && ! why="$(read_lists)"; then
   [ -f "$known" ] || fail "$why"
   echo "wintools: $why The versions of the last reading are used." >&2
 fi
+[ $refresh -eq 1 ] && took "the source lists read"
 declare -A version
 while read -r p v; do version[$p]="$v"; done <"$known"
 versions=""
@@ -137,8 +143,11 @@ for p in "${packages[@]}"; do
   versions+="${versions:+_}$p-${version[$p]//[^A-Za-z0-9.+~-]/_}"
 done
 
-out="$cache/wintools-$versions"
-tools=(libcrypto64.dll libcrypto-3-x64.dll libssl-3-x64.dll openssl.exe 7za.exe)
+# The recipe's version is part of the folder's name: a set built by an older recipe
+# (other tools, other options) is never taken for this one's.
+recipe=r2
+out="$cache/wintools-$recipe-$versions"
+tools=(libcrypto64.dll libcrypto-3-x64.dll openssl.exe 7za.exe)
 if [ -f "$out/.done" ]; then
   echo "$out"
   exit 0
@@ -152,6 +161,7 @@ trap 'exit 130' INT TERM
 log="$cache/wintools-build.log"
 : >"$log"
 
+step_start=$SECONDS
 fetch() {  # fetch PACKAGE VERSION: unpacks the source package into $work/PACKAGE
   mkdir -p "$work/src-$1" && (cd "$work/src-$1" && apt-get "${apt_opts[@]}" -q source "$1=$2") >>"$log" 2>&1 || return 1
   local d
@@ -160,29 +170,81 @@ fetch() {  # fetch PACKAGE VERSION: unpacks the source package into $work/PACKAG
 }
 fetch openssl "${version[openssl]}" || fail "the sources cannot be had: apt-get source openssl failed (see $log)."
 fetch 7zip "${version[7zip]}" || fail "the sources cannot be had: apt-get source 7zip failed (see $log)."
+took "the sources fetched and unpacked"
 
-# libcrypto and openssl.exe: only the shared libraries and the program, no assembler
-# (the cross assembler of the machine is not needed), no tests.
+# edit FILE PERL-EXPRESSION CHECK: rewrites FILE with the expression and fails when the
+# result does not match the extended regular expression CHECK (a source version whose
+# text moved is then a clear failure, not a build of something else).
+edit() {
+  perl -0pi -e "$2" "$1" && grep -Eq "$3" "$1" || { echo "wintools: $1 is not as expected: $2"; return 1; }
+}
+
+# libcrypto and openssl.exe. What is needed of them:
+#  - the engine binds BIO_new_mem_buf, BIO_free, PEM_read_bio_RSAPublicKey,
+#    PEM_read_bio_RSA_PUBKEY, PEM_read_bio_RSAPrivateKey, RSA_size, RSA_private_encrypt,
+#    RSA_public_decrypt, RSA_free, EVP_sha256, EVP_md5, EVP_Digest and ERR_clear_error
+#    (services/crypto_loader.cpp): RSA, PEM, the PKCS#1 and SubjectPublicKeyInfo codecs,
+#    SHA-256 and MD5 of the default provider; the RSA_* calls are deprecated in 3.0, so
+#    the deprecated interfaces stay;
+#  - the tests run "openssl version", "genrsa -traditional [-3]", "rsa -RSAPublicKey_out"
+#    and "-pubout", "rsautl -sign [-raw]", "pkeyutl -verifyrecover" and "dgst -sha256 /
+#    -md5 -binary" (tests/services/service_test_support.cpp); key generation draws from
+#    the AES-based random generator, so AES stays.
+# So the other algorithms, protocols, engines, loadable modules and sockets are left out
+# (each "no-" below drops its sources), openssl.exe is built with only those commands
+# (plus enc and genpkey, which openssl.c and genrsa call into), and it is linked against
+# libcrypto alone: TLS is never used, so libssl is not built at all. Those last three
+# are edits of the apps' build files: OpenSSL 3.0 has no option that chooses commands.
+openssl_cuts=(no-asm shared no-tests no-legacy no-module no-dso no-engine
+  no-aria no-bf no-blake2 no-camellia no-cast no-chacha no-poly1305 no-cmac no-des
+  no-idea no-md4 no-mdc2 no-rc2 no-rc4 no-rmd160 no-seed no-siphash no-siv no-sm2
+  no-sm3 no-sm4 no-whirlpool no-scrypt no-ocb no-gost no-dh no-dsa no-ec
+  no-cms no-cmp no-ct no-ocsp no-ts no-srp no-srtp no-psk no-comp no-rfc3779
+  no-sock no-async no-autoload-config no-multiblock no-nextprotoneg no-ssl-trace
+  no-tls no-dtls no-ui-console no-uplink)
 build_openssl() {
-  cd "$work/openssl" &&
-    ./Configure mingw64 --cross-compile-prefix=$host- no-asm shared no-tests &&
+  cd "$work/openssl" || return 1
+  edit apps/build.info 's/^\$OPENSSLSRC=\\\n(?:[^\n]*\\\n)*[^\n]*\n/\$OPENSSLSRC=openssl.c dgst.c enc.c genpkey.c pkeyutl.c version.c\n/m;
+                        s/^(\s*DEPEND\[openssl\]=libapps\.a) \.\.\/libssl$/$1 ..\/libcrypto/m' \
+    '^\$OPENSSLSRC=openssl\.c dgst\.c enc\.c genpkey\.c pkeyutl\.c version\.c$' &&
+    grep -Eq '^\s*DEPEND\[openssl\]=libapps\.a \.\./libcrypto$' apps/build.info || return 1
+  # The apps' common library without its TLS helpers (used by the TLS commands only).
+  edit apps/lib/build.info 's/^(\$LIBAPPSSRC=apps\.c apps_ui\.c opt\.c fmt\.c) s_cb\.c s_socket\.c/$1/m' \
+    '^\$LIBAPPSSRC=apps\.c apps_ui\.c opt\.c fmt\.c app_rand\.c' &&
+    edit apps/lib/apps.c 's/^int ctx_set_verify_locations\(SSL_CTX \*ctx,.*?\n}\n//ms' '^int app_init\(long mesgwin\)' &&
+    ! grep -q 'SSL_CTX_load_verify' apps/lib/apps.c &&
+    edit apps/openssl.c 's/\bOPENSSL_init_ssl\(/OPENSSL_init_crypto(/' 'OPENSSL_init_crypto\(OPENSSL_INIT_ENGINE_ALL_BUILTIN' || return 1
+  ./Configure mingw64 --cross-compile-prefix=$host- "${openssl_cuts[@]}" "CFLAGS=-O1 -pipe" &&
     make -j "$jobs" build_generated &&
-    make -j "$jobs" libcrypto-3-x64.dll libssl-3-x64.dll apps/openssl.exe
+    make -j "$jobs" libcrypto-3-x64.dll apps/openssl.exe
 }
 (build_openssl) >>"$log" 2>&1 || fail "the Windows libcrypto could not be built from the openssl sources (see $log)."
+took "libcrypto and openssl.exe built"
 
 # 7za.exe: the stand-alone console program (its makefile links a Windows build
-# statically, so that it needs only Windows' own DLLs).
+# statically, so that it needs only Windows' own DLLs). Every C++ file of 7-Zip begins
+# with its folder's StdAfx.h, which includes Common/Common.h and with it all of
+# <windows.h>; parsing that is most of the time of each file, so Common.h is compiled
+# once as a precompiled header and put first in every C++ file ("-include", which is
+# what the files do themselves anyway). The header is made with the makefile's own
+# flags, so that the compiler takes it (it silently parses the header when it cannot).
+# -O1 comes after the makefile's -O2 through FLAGS_FLTO, the last variable of its
+# compile lines. The whole Alone bundle is built: a 7z-and-zip-only list (the updater
+# archive and the zip test) leaves out only small C files and was not measurably faster.
 build_7zip() {
-  cd "$work/7zip/CPP/7zip/Bundles/Alone" &&
-    make -j "$jobs" -f makefile.gcc IS_MINGW=1 IS_X64=1 \
-      CC=$host-gcc CXX=$host-g++ RC=$host-windres
+  cd "$work/7zip/CPP/7zip/Bundles/Alone" || return 1
+  local vars=(IS_MINGW=1 IS_X64=1 CC=$host-gcc CXX=$host-g++ RC=$host-windres FLAGS_FLTO=-O1)
+  printf '#include "../../../Common/Common.h"\n' >orl-pch.h &&
+    printf 'include makefile.gcc\norl-pch.h.gch: orl-pch.h\n\t$(CXX) $(CXXFLAGS) -x c++-header $<\n' >orl-pch.mak &&
+    make -f orl-pch.mak "${vars[@]}" orl-pch.h.gch &&
+    make -j "$jobs" -f makefile.gcc "${vars[@]}" "DEB_7Z_CXXFLAGS=-include orl-pch.h"
 }
 (build_7zip) >>"$log" 2>&1 || fail "the Windows 7za.exe could not be built from the 7zip sources (see $log)."
+took "7za.exe built"
 
 stage="$work/out"
 mkdir -p "$stage"
-cp "$work/openssl/libcrypto-3-x64.dll" "$work/openssl/libssl-3-x64.dll" "$work/openssl/apps/openssl.exe" "$stage/" &&
+cp "$work/openssl/libcrypto-3-x64.dll" "$work/openssl/apps/openssl.exe" "$stage/" &&
   cp "$work/openssl/libcrypto-3-x64.dll" "$stage/libcrypto64.dll" &&
   cp "$(find "$work/7zip/CPP/7zip/Bundles/Alone" -name 7za.exe | head -n 1)" "$stage/7za.exe" ||
   fail "the built Windows tools were not where the builds put them (see $log)."
