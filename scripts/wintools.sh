@@ -204,6 +204,8 @@ openssl_cuts=(no-asm shared no-tests no-legacy no-module no-dso no-engine
   no-tls no-dtls no-ui-console no-uplink)
 build_openssl() {
   cd "$work/openssl" || return 1
+  # The commands' list; the file itself adds rsa, genrsa and rsautl while RSA and the
+  # deprecated interfaces are built.
   edit apps/build.info 's/^\$OPENSSLSRC=\\\n(?:[^\n]*\\\n)*[^\n]*\n/\$OPENSSLSRC=openssl.c dgst.c enc.c genpkey.c pkeyutl.c version.c\n/m;
                         s/^(\s*DEPEND\[openssl\]=libapps\.a) \.\.\/libssl$/$1 ..\/libcrypto/m' \
     '^\$OPENSSLSRC=openssl\.c dgst\.c enc\.c genpkey\.c pkeyutl\.c version\.c$' &&
