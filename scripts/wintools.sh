@@ -220,8 +220,6 @@ build_openssl() {
     make -j "$jobs" build_generated &&
     make -j "$jobs" libcrypto-3-x64.dll apps/openssl.exe
 }
-(build_openssl) >>"$log" 2>&1 || fail "the Windows libcrypto could not be built from the openssl sources (see $log)."
-took "libcrypto and openssl.exe built"
 
 # 7za.exe: the stand-alone console program (its makefile links a Windows build
 # statically, so that it needs only Windows' own DLLs). Every C++ file of 7-Zip begins
@@ -241,8 +239,26 @@ build_7zip() {
     make -f orl-pch.mak "${vars[@]}" orl-pch.h.gch &&
     make -j "$jobs" -f makefile.gcc "${vars[@]}" "DEB_7Z_CXXFLAGS=-include orl-pch.h"
 }
-(build_7zip) >>"$log" 2>&1 || fail "the Windows 7za.exe could not be built from the 7zip sources (see $log)."
-took "7za.exe built"
+# The two builds run side by side: each has steps that keep one core only (OpenSSL's
+# configuration, its generated headers and its links, 7-Zip's precompiled header), and
+# the other fills the idle one. 7-Zip's output goes to a log of its own, appended after.
+timed() {  # timed WHAT COMMAND...: runs the command, then says how long it took
+  local start=$SECONDS
+  "${@:2}" || return 1
+  echo "wintools: $1 built in $((SECONDS - start)) s" >&2
+}
+(timed 7za.exe build_7zip) >"$log.7zip" 2>&1 &
+seven=$!
+trap 'kill "$seven" 2>/dev/null; rm -rf "$work" "$log.7zip"' EXIT
+(timed "libcrypto and openssl.exe" build_openssl) >>"$log" 2>&1
+openssl_status=$?
+wait "$seven"
+seven_status=$?
+grep -h '^wintools: .* built in ' "$log" "$log.7zip" >&2
+cat "$log.7zip" >>"$log"
+[ $openssl_status -eq 0 ] || fail "the Windows libcrypto could not be built from the openssl sources (see $log)."
+[ $seven_status -eq 0 ] || fail "the Windows 7za.exe could not be built from the 7zip sources (see $log)."
+took "both built"
 
 stage="$work/out"
 mkdir -p "$stage"
