@@ -201,7 +201,8 @@ openssl_cuts=(no-asm shared no-tests no-legacy no-module no-dso no-engine
   no-sm3 no-sm4 no-whirlpool no-scrypt no-ocb no-gost no-dh no-dsa no-ec
   no-cms no-cmp no-ct no-ocsp no-ts no-srp no-srtp no-psk no-comp no-rfc3779
   no-sock no-async no-autoload-config no-multiblock no-nextprotoneg no-ssl-trace
-  no-tls no-dtls no-ui-console no-uplink)
+  no-tls no-dtls no-ui-console no-uplink
+  no-makedepend)  # a build from scratch needs no header dependencies: fewer processes
 build_openssl() {
   cd "$work/openssl" || return 1
   # The commands' list; the file itself adds rsa, genrsa and rsautl while RSA and the
