@@ -239,6 +239,11 @@ TEST_F(CrashSafeSaveTest, TwoProcessesSavingAtOnceLeaveTheFileAndTheHistoryWhole
   Bytes first;
   ASSERT_TRUE(ReadFileBytes(SettingsFile(), &first));
   const int saves = ScaledCount("ORL_RELIABILITY_SAVES", 60);
+  // Each child says on `ready` that it has loaded the file, then waits until `go` is
+  // closed: without that, a child that loads late starts from the other's saves.
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
   pid_t children[2];
   for (pid_t& child : children) {
     child = ::fork();
@@ -246,9 +251,13 @@ TEST_F(CrashSafeSaveTest, TwoProcessesSavingAtOnceLeaveTheFileAndTheHistoryWhole
     if (child == 0) {
       // Both start from revision 2 and save the same revisions, each with the text of
       // its revision, so whichever file a save replaces holds its revision's text.
+      ::close(ready[0]);
+      ::close(go[1]);
       orlHandle h = orlSettings_Init(file.c_str(), nullptr, nullptr);
       int64_t revision = 0;
       if (!h || !orlSettings_GetRevision(h, &revision)) _exit(3);
+      char byte = 1, none;
+      if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &none, 1) != 0) _exit(6);
       for (int i = 0; i < saves; ++i) {
         if (!orlSettings_SetString(h, T(kPath).c_str(), T(TextOfRevision(revision + 1)).c_str())) _exit(4);
         if (!orlSettings_GetRevision(h, &revision)) _exit(5);
@@ -256,11 +265,23 @@ TEST_F(CrashSafeSaveTest, TwoProcessesSavingAtOnceLeaveTheFileAndTheHistoryWhole
       _exit(0);
     }
   }
+  ::close(ready[1]);
+  ::close(go[0]);
+  char loaded[2];
+  size_t got = 0;
+  while (got < sizeof loaded) {
+    ssize_t n = ::read(ready[0], loaded + got, sizeof loaded - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(ready[0]);
+  ::close(go[1]);  // both loaded (or one failed and exits): the saves begin
   for (pid_t child : children) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
+  ASSERT_EQ(got, sizeof loaded);
   Handle h(file);
   EXPECT_EQ(Revision(h), 2 + saves);
   EXPECT_EQ(ReadText(h, kPath), TextOfRevision(2 + saves));
