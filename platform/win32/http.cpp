@@ -14,6 +14,7 @@ namespace {
 
 using win32::HttpHandle;
 using win32::Wide;
+using win32::StatusCode;
 
 constexpr int kTimeoutMs = 60000;
 
@@ -101,14 +102,6 @@ std::string ClientNonce() {
   std::string c;
   for (int i = 0; i < 16; ++i) c += hex[Env::Current()->Random() & 15];
   return c;
-}
-
-DWORD StatusCode(HINTERNET request) {
-  DWORD status = 0, size = sizeof(status);
-  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
-                           &status, &size, WINHTTP_NO_HEADER_INDEX))
-    return 0;
-  return status;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace orl {
 namespace {
 
 using win32::HttpHandle;
+using win32::StatusCode;
 
 constexpr DWORD kBlock = 256 * 1024;
 // Connecting, and each wait for the next bytes (the rate floor).
@@ -25,14 +26,6 @@ constexpr DWORD kMaxLocationBytes = 16 * 1024;
 
 bool IsRedirect(DWORD status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-DWORD StatusCode(HINTERNET request) {
-  DWORD status = 0, size = sizeof(status);
-  if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
-                           &status, &size, WINHTTP_NO_HEADER_INDEX))
-    return 0;
-  return status;
 }
 
 // The redirect's target as an absolute URL (a relative Location resolved against the

@@ -29,6 +29,9 @@ class HttpHandle {
 
 std::wstring Wide(const std::string& utf8);
 
+// The answer's status code; 0 when it has none.
+DWORD StatusCode(HINTERNET request);
+
 // A request of verb for url (http or https) on session: its connection and the request,
 // with WinHTTP's own following of redirects turned off, so that a redirect comes back as
 // its status for the caller to judge. *path is the URL's path with its query. False (both
