@@ -76,37 +76,38 @@ std::string RuleHint(const std::string& message) {
     return "The rules know only the fields the player supplies (docs/RULES.md lists them), in lower case; a text to "
            "compare with goes in quotes.";
   }
-  if (StartsWith(message, "Expected some sort of \"if\"")) {
-    return "Each statement begins with if, elseif or else, the condition follows directly in brackets, and the "
-           "profile name stands in matching quotes: if (srcfps > 30) 'Video' else 'Film'.";
-  }
-  if (StartsWith(message, "You need to put every statement")) {
-    return "Every condition goes in brackets, also a single one: if (hdr) 'name'.";
-  }
-  if (StartsWith(message, "Expected some sort of \"and\"")) {
-    return "Between two bracketed conditions stands and or or, directly followed by the next bracket; check that "
-           "every ( has its ).";
-  }
-  if (StartsWith(message, "Don't mix \"and\" and \"or\"")) {
-    return "Bracket the conditions that belong together: if ((a > 1) and (b > 1)) or (c > 1) 'name'.";
-  }
-  if (StartsWith(message, "Invalid boolean operator")) {
-    return "A yes-or-no field stands alone (hdr), negated (!hdr or nothdr), or is compared with = or <> to true or "
-           "false.";
-  }
-  if (StartsWith(message, "Invalid value for field")) {
-    return "A text to compare with stands in matching quotes: display = 'Projector'.";
-  }
-  if (StartsWith(message, "Invalid string operator")) return "Texts are compared with = or <> only.";
-  if (StartsWith(message, "Invalid operator")) {
-    return "Numbers are compared with =, ==, <>, !=, #, <, <=, > or >=.";
-  }
-  if (StartsWith(message, "Don't mix add/sub")) {
-    return "One side of a comparison uses either + and - or * and /, never both: write srcfps*2 > 100, not srcfps*2+1 "
-           "> 101.";
-  }
-  if (StartsWith(message, "Don't know how to interpet")) {
-    return "Numbers use a dot as decimal separator, and an operator stands between every two of them.";
+  // The other messages, by how they begin, and what to do about each.
+  static const struct {
+    const char* begins;
+    const char* hint;
+  } kHints[] = {
+      {"Expected some sort of \"if\"",
+       "Each statement begins with if, elseif or else, the condition follows directly in brackets, and the "
+       "profile name stands in matching quotes: if (srcfps > 30) 'Video' else 'Film'."},
+      {"You need to put every statement",
+       "Every condition goes in brackets, also a single one: if (hdr) 'name'."},
+      {"Expected some sort of \"and\"",
+       "Between two bracketed conditions stands and or or, directly followed by the next bracket; check that "
+       "every ( has its )."},
+      {"Don't mix \"and\" and \"or\"",
+       "Bracket the conditions that belong together: if ((a > 1) and (b > 1)) or (c > 1) 'name'."},
+      {"Invalid boolean operator",
+       "A yes-or-no field stands alone (hdr), negated (!hdr or nothdr), or is compared with = or <> to true or "
+       "false."},
+      {"Invalid value for field",
+       "A text to compare with stands in matching quotes: display = 'Projector'."},
+      {"Invalid string operator",
+       "Texts are compared with = or <> only."},
+      {"Invalid operator",
+       "Numbers are compared with =, ==, <>, !=, #, <, <=, > or >=."},
+      {"Don't mix add/sub",
+       "One side of a comparison uses either + and - or * and /, never both: write srcfps*2 > 100, not "
+       "srcfps*2+1 > 101."},
+      {"Don't know how to interpet",
+       "Numbers use a dot as decimal separator, and an operator stands between every two of them."},
+  };
+  for (const auto& h : kHints) {
+    if (StartsWith(message, h.begins)) return h.hint;
   }
   return {};
 }
